@@ -1,0 +1,35 @@
+#include "app/AppContext.h"
+
+#include "platform/LazyBrowser.h"
+
+Platform Platform::real()
+{
+    Platform p;
+    p.dialogs = std::make_unique<QtDialogs>();
+    p.shell = std::make_unique<DesktopShell>();
+    p.browsers = std::make_unique<LazyBrowserFactory>();
+    p.codepage = makeSystemCodepage();
+    p.clock = std::make_unique<SystemClock>();
+    p.settingsBackend = std::make_unique<IniSettingsBackend>();
+    return p;
+}
+
+AppContext::AppContext(Platform platform, QString dataDir)
+    : m_platform(std::move(platform))
+    , m_dataDir(std::move(dataDir))
+    , m_settings(*m_platform.settingsBackend, m_dataDir)
+{
+}
+
+AppContext::~AppContext()
+{
+    destroyWindows();
+}
+
+void AppContext::destroyWindows()
+{
+    while (!m_ownedWindows.empty())
+        m_ownedWindows.pop_back();
+    while (!m_fixedWindows.empty())
+        m_fixedWindows.pop_back();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/BrowserControl.h"
+#include "platform/Clock.h"
+#include "platform/Codepage.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsBackend.h"
+#include "platform/Shell.h"
+#include "settings/SettingsStore.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class TfrmMain;
+class TrayIcon;
+
+// The seams to the outside world. The program fills them with the real implementations; a test
+// puts doubles where it needs them.
+struct Platform {
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<BrowserFactory> browsers;
+    std::unique_ptr<Codepage> codepage;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<SettingsBackend> settingsBackend;
+
+    // Every seam real, settings in the user's configuration file.
+    static Platform real();
+};
+
+// What every window receives: the platform, the settings store, the program's folders and the
+// windows that live for the whole run. Windows reach each other only through it.
+class AppContext {
+public:
+    // dataDir: the folder of the default data files.
+    AppContext(Platform platform, QString dataDir);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Dialogs& dialogs() { return *m_platform.dialogs; }
+    Shell& shell() { return *m_platform.shell; }
+    BrowserFactory& browsers() { return *m_platform.browsers; }
+    Codepage& codepage() { return *m_platform.codepage; }
+    Clock& clock() { return *m_platform.clock; }
+    SettingsStore& settings() { return m_settings; }
+    const QString& dataDir() const { return m_dataDir; }
+
+    // The fixed windows, set as they are created at start-up.
+    TfrmMain* frmMain = nullptr;
+
+    // The tray icon, from StartUp to ShutDown.
+    TrayIcon* trayIcon = nullptr;
+
+    // Windows opened on demand (Simple Browsers, Text Pads) belong to the application and live
+    // until it ends; they are destroyed before the fixed windows.
+    template <typename Window> Window* adopt(std::unique_ptr<Window> window)
+    {
+        Window* raw = window.get();
+        m_ownedWindows.push_back(std::move(window));
+        return raw;
+    }
+    // Fixed windows in creation order; destroyed in reverse order, after the adopted ones.
+    template <typename Window> Window* adoptFixed(std::unique_ptr<Window> window)
+    {
+        Window* raw = window.get();
+        m_fixedWindows.push_back(std::move(window));
+        return raw;
+    }
+    // Destroys every window: adopted ones first, then the fixed ones in reverse creation order.
+    void destroyWindows();
+
+private:
+    Platform m_platform;
+    QString m_dataDir;
+    SettingsStore m_settings;
+    std::vector<std::unique_ptr<QWidget>> m_ownedWindows;
+    std::vector<std::unique_ptr<QWidget>> m_fixedWindows;
+};

@@ -1,0 +1,259 @@
+#include "app/Main.h"
+
+#include "app/Actions.h"
+#include "app/AppContext.h"
+#include "app/Global.h"
+#include "platform/BrowserControl.h"
+#include "platform/Logging.h"
+#include "windows/Browser.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TfrmMain::TfrmMain(AppContext& ctx)
+    : m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Search Pandrel"));
+    m_actions = new ActionList(this, [this] { actmMainUpdate(); });
+    createActions();
+    createLayout();
+    createMenus();
+    connectBrowserPane();
+    resize(600, 422);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_actions->update();
+}
+
+TfrmMain::~TfrmMain()
+{
+    ShutDown(m_ctx);
+}
+
+void TfrmMain::createActions()
+{
+    actShowMain = m_actions->add("actShowMain", QStringLiteral("Show Search Pandrel"),
+                                 [this] { actShowMainExecute(); });
+    actShowMain->setCheckable(true);
+    actFileExit = m_actions->add("actFileExit", QStringLiteral("E&xit"),
+                                 [this] { actFileExitExecute(); }, {},
+                                 QStringLiteral("Exit|Quits the application"));
+    actNewBrw = m_actions->add("actNewBrw", QStringLiteral("New &Browser"),
+                               [this] { actNewBrwExecute(); }, {},
+                               QStringLiteral("Open a new Browser"));
+
+    const auto themed = [](const char* name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(name),
+                                QApplication::style()->standardIcon(fallback));
+    };
+    actBrwBack = m_actions->add("actBrwBack", QStringLiteral("Back"), [this] { m_brwWeb->GoBack(); },
+                                {}, QStringLiteral("Back"));
+    actBrwBack->setIcon(themed("go-previous", QStyle::SP_ArrowBack));
+    actBrwForward = m_actions->add("actBrwForward", QStringLiteral("Forward"),
+                                   [this] { m_brwWeb->GoForward(); }, {},
+                                   QStringLiteral("Forward"));
+    actBrwForward->setIcon(themed("go-next", QStyle::SP_ArrowForward));
+    actBrwRefresh = m_actions->add("actBrwRefresh", QStringLiteral("Refresh"),
+                                   [this] { m_brwWeb->Refresh(); }, {},
+                                   QStringLiteral("Refresh"));
+    actBrwRefresh->setIcon(themed("view-refresh", QStyle::SP_BrowserReload));
+    actBrwStop = m_actions->add("actBrwStop", QStringLiteral("Stop"), [this] { m_brwWeb->Stop(); },
+                                {}, QStringLiteral("Stop"));
+    actBrwStop->setIcon(themed("process-stop", QStyle::SP_BrowserStop));
+    actBrwPrint = m_actions->add(
+        "actBrwPrint", QStringLiteral("&Print..."),
+        [this] { m_brwWeb->ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser); },
+        QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the current browser page"));
+    actBrwPrintPreview = m_actions->add(
+        "actBrwPrintPreview", QStringLiteral("Print Pre&view"),
+        [this] {
+            m_brwWeb->ExecWB(BrowserControl::ExecPrintPreview, BrowserControl::OptionDontPrompt);
+        },
+        {}, QStringLiteral("Show a preview of the browser document on a page"));
+    for (QAction* a : {actBrwBack, actBrwForward, actBrwRefresh, actBrwStop, actBrwPrint,
+                       actBrwPrintPreview})
+        a->setEnabled(false);
+}
+
+void TfrmMain::createLayout()
+{
+    auto* atbBrowser = addToolBar(QStringLiteral("Browser"));
+    atbBrowser->setObjectName(QStringLiteral("atbBrowser"));
+    atbBrowser->setMovable(false);
+    atbBrowser->addActions({actBrwBack, actBrwForward, actBrwRefresh, actBrwStop});
+    m_txtBrwAddr = new QLineEdit(atbBrowser);
+    m_txtBrwAddr->setObjectName(QStringLiteral("txtBrwAddr"));
+    m_txtBrwAddr->setToolTip(QStringLiteral("Type URL and hit Enter"));
+    m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
+    atbBrowser->addWidget(m_txtBrwAddr);
+    connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
+        const QString typed = m_txtBrwAddr->text();
+        if (!typed.trimmed().isEmpty())
+            m_brwWeb->Navigate(typed);
+    });
+
+    m_brwWeb = m_ctx.browsers().create(this);
+    m_brwWeb->setObjectName(QStringLiteral("brwWeb"));
+    setCentralWidget(m_brwWeb);
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+}
+
+void TfrmMain::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("AMMBMain"));
+    QMenu* file = bar->addMenu(QStringLiteral("F&ile"));
+    m_actions->addMenuEntry(file, actShowMain, QStringLiteral("&Show Search Pandrel"));
+    file->addSeparator();
+    file->addAction(actFileExit);
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    QMenu* browser = tools->addMenu(QStringLiteral("&Browser"));
+    browser->addAction(actBrwPrintPreview);
+    browser->addAction(actBrwPrint);
+    tools->addSeparator();
+    m_actions->addMenuEntry(tools, actNewBrw, QStringLiteral("N&ew Browser"));
+
+    for (QMenu* menu : {file, tools, browser})
+        connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
+
+    m_pmTray = new QMenu(this);
+    m_pmTray->setObjectName(QStringLiteral("pmTray"));
+    m_actions->addMenuEntry(m_pmTray, actShowMain, QStringLiteral("Show Search Pandrel"));
+    m_pmTray->addSeparator();
+    m_actions->addMenuEntry(m_pmTray, actNewBrw, QStringLiteral("New &Browser"));
+    m_pmTray->addSeparator();
+    m_actions->addMenuEntry(m_pmTray, actFileExit, QStringLiteral("E&xit"));
+    connect(m_pmTray, &QMenu::aboutToShow, m_actions, &ActionList::update);
+}
+
+void TfrmMain::connectBrowserPane()
+{
+    QStatusBar* status = statusBar();
+    const auto show = [status](const char* text) {
+        status->showMessage(QString::fromLatin1(text));
+    };
+    connect(m_brwWeb, &BrowserControl::BeforeNavigate2, this, [this, show](const QString&, bool*) {
+        show("Navigating...");
+        m_actions->scheduleUpdate();
+    });
+    connect(m_brwWeb, &BrowserControl::NavigateComplete2, this, [this, show] {
+        for (QAction* a : {actBrwRefresh, actBrwPrint, actBrwPrintPreview})
+            a->setEnabled(true);
+        show("Navigating Complete");
+        m_txtBrwAddr->setText(m_brwWeb->LocationURL());
+        m_actions->scheduleUpdate();
+    });
+    connect(m_brwWeb, &BrowserControl::DocumentComplete, this, [this, show] {
+        show("Navigation Complete");
+        m_actions->scheduleUpdate();
+    });
+    connect(m_brwWeb, &BrowserControl::DownloadBegin, this, [this, show] {
+        show("Navigating to requested document...");
+        m_actions->scheduleUpdate();
+    });
+    connect(m_brwWeb, &BrowserControl::DownloadComplete, this, [this, show] {
+        show("Navigation Complete");
+        m_actions->scheduleUpdate();
+    });
+    connect(m_brwWeb, &BrowserControl::CommandStateChange, this, [this](int command, bool enable) {
+        if (command == BrowserControl::CommandBack)
+            actBrwBack->setEnabled(enable);
+        else if (command == BrowserControl::CommandForward)
+            actBrwForward->setEnabled(enable);
+    });
+    connect(m_brwWeb, &BrowserControl::ErrorRaised, this,
+            [this](const QString& message) { m_ctx.dialogs().error(this, message); });
+}
+
+void TfrmMain::actmMainUpdate()
+{
+    actBrwStop->setEnabled(m_brwWeb->Busy());
+}
+
+void TfrmMain::actShowMainExecute()
+{
+    if (isVisible()) {
+        hide();
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+    actShowMain->setChecked(isVisible());
+}
+
+void TfrmMain::actFileExitExecute()
+{
+    // The save questions for the term list, quick list and service database join here as those
+    // documents arrive.
+    QApplication::quit();
+}
+
+void TfrmMain::actNewBrwExecute()
+{
+    openNewWindow(QString());
+}
+
+BrowserControl* TfrmMain::openNewWindow(const QString& url)
+{
+    auto* window = m_ctx.adopt(std::make_unique<TfrmBrowser>(m_ctx));
+    window->setWindowTitle(QStringLiteral("Vorlix Simple Browser ") +
+                           QString::number(m_browserCounter));
+    window->brwWeb()->Navigate(url);
+    // Centred over the main window, wherever that is (hidden or not).
+    window->move(frameGeometry().center() - window->rect().center());
+    window->show();
+    ++m_browserCounter;
+    return window->brwWeb();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (isVisible())
+        m_actions->execute(actShowMain);
+}
+
+void TfrmMain::SystemUpdateMessage(const QString& document)
+{
+    qCInfo(lcInstance).noquote() << "received document" << document;
+    OpenDocument(m_ctx, document);
+}
+
+void TfrmMain::SystemAddSearch(const QString& term)
+{
+    qCInfo(lcInstance).noquote() << "received term" << term;
+    // The term joins the term list once the main window has one.
+}
+
+void TfrmMain::ApplicationNoneUpdateMessage()
+{
+    statusBar()->showMessage(QStringLiteral("No Updates Found"));
+}
+
+void TfrmMain::trayMouseMove()
+{
+    // Shows the Search Bar for a moment once it exists.
+}
+
+void TfrmMain::trayLeftButtonDown()
+{
+    // Keeps a temporarily shown Search Bar once it exists.
+}
+
+void TfrmMain::trayDoubleClick()
+{
+    // "OpenIn" 1 and 2 toggle the Search Bar and the Search Basket once they exist.
+    m_actions->execute(actShowMain);
+}

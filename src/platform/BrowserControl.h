@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+// The embedded web browser of the main window's pane and of each Simple Browser window: the
+// calls and the six events the windows rely on. Failures of a call are reported through
+// ErrorRaised, which the owning window passes to the application's error report.
+class BrowserControl : public QWidget {
+    Q_OBJECT
+public:
+    // Command numbers of CommandStateChange.
+    static constexpr int CommandForward = 1;
+    static constexpr int CommandBack = 2;
+    // ExecWB commands and options.
+    static constexpr int ExecPrint = 6;
+    static constexpr int ExecPrintPreview = 7;
+    static constexpr int OptionPromptUser = 1;
+    static constexpr int OptionDontPrompt = 2;
+
+    enum class EditAction { Undo, Cut, Copy, Paste };
+
+    using QWidget::QWidget;
+
+    // A GET of the address. An empty address leaves the control as it is, without an error.
+    virtual void Navigate(const QString& url) = 0;
+    // A POST of exactly these body bytes, with extra header lines ("Name: value" separated by
+    // CR and/or LF).
+    virtual void Navigate(const QString& url, const QByteArray& postData,
+                          const QString& headers) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void Refresh() = 0;
+    virtual void Stop() = 0;
+    // ExecPrint with OptionPromptUser prints after the print dialog; ExecPrintPreview shows the
+    // print preview.
+    virtual void ExecWB(int command, int option) = 0;
+    // Applies an edit command to the page.
+    virtual void Edit(EditAction action) = 0;
+
+    virtual QString LocationURL() const = 0;
+    virtual QString LocationName() const = 0;
+    virtual bool Busy() const = 0;
+
+Q_SIGNALS:
+    // Set *cancel to true to stop the navigation to url. Fires for frames inside a page too.
+    void BeforeNavigate2(const QString& url, bool* cancel);
+    void NavigateComplete2();
+    void DocumentComplete();
+    void DownloadBegin();
+    void DownloadComplete();
+    void CommandStateChange(int command, bool enable);
+    void ErrorRaised(const QString& message);
+};
+
+// Makes the browser controls of the windows.
+class BrowserFactory {
+public:
+    virtual ~BrowserFactory() = default;
+    virtual BrowserControl* create(QWidget* parent) = 0;
+};

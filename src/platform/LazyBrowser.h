@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/BrowserControl.h"
+
+#include <QPointer>
+
+// The real browser control. QtWebEngine is large (tens of megabytes, a helper process), so it
+// lives in a module that is loaded, and an engine view created, only when a page is first
+// needed; until then the control is an empty widget that answers every query as "no page".
+class LazyBrowser : public BrowserControl {
+    Q_OBJECT
+public:
+    explicit LazyBrowser(QWidget* parent = nullptr);
+
+    void Navigate(const QString& url) override;
+    void Navigate(const QString& url, const QByteArray& postData, const QString& headers) override;
+    void GoBack() override;
+    void GoForward() override;
+    void Refresh() override;
+    void Stop() override;
+    void ExecWB(int command, int option) override;
+    void Edit(EditAction action) override;
+    QString LocationURL() const override;
+    QString LocationName() const override;
+    bool Busy() const override;
+
+    // True once the engine view exists.
+    bool engineStarted() const { return m_engine != nullptr; }
+
+private:
+    BrowserControl* engine();
+    QPointer<BrowserControl> m_engine;
+};
+
+class LazyBrowserFactory : public BrowserFactory {
+public:
+    BrowserControl* create(QWidget* parent) override { return new LazyBrowser(parent); }
+};
+
+// Whether any browser control of this process has started QtWebEngine.
+bool webEngineLoaded();

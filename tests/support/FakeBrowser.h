@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/BrowserControl.h"
+
+#include <QList>
+#include <QPointer>
+
+// A browser control that loads nothing: it records every call and lets a test fire the six
+// events as the real engine would.
+class FakeBrowserControl : public BrowserControl {
+    Q_OBJECT
+public:
+    struct Navigation {
+        QString url;
+        QByteArray postData; // empty for a GET
+        QString headers;     // empty for a GET
+        bool isPost = false;
+    };
+    QList<Navigation> navigations;
+    QStringList calls; // "GoBack", "GoForward", "Refresh", "Stop", "ExecWB 6 1", "Edit Copy", ...
+    QString locationUrl;
+    QString locationName;
+    bool busy = false;
+
+    using BrowserControl::BrowserControl;
+
+    void Navigate(const QString& url) override;
+    void Navigate(const QString& url, const QByteArray& postData, const QString& headers) override;
+    void GoBack() override { calls.append(QStringLiteral("GoBack")); }
+    void GoForward() override { calls.append(QStringLiteral("GoForward")); }
+    void Refresh() override { calls.append(QStringLiteral("Refresh")); }
+    void Stop() override { calls.append(QStringLiteral("Stop")); }
+    void ExecWB(int command, int option) override;
+    void Edit(EditAction action) override;
+    QString LocationURL() const override { return locationUrl; }
+    QString LocationName() const override { return locationName; }
+    bool Busy() const override { return busy; }
+
+    // Fires BeforeNavigate2 and returns whether a handler cancelled.
+    bool fireBeforeNavigate(const QString& url);
+    // Runs a whole page load as the engine reports it: BeforeNavigate2, DownloadBegin,
+    // NavigateComplete2 (with the new location), DownloadComplete, DocumentComplete.
+    // Returns false when the navigation was cancelled.
+    bool simulateLoad(const QString& url, const QString& title);
+};
+
+// Makes FakeBrowserControls and keeps track of them, newest last.
+class FakeBrowserFactory : public BrowserFactory {
+public:
+    BrowserControl* create(QWidget* parent) override;
+    QList<QPointer<FakeBrowserControl>> created;
+};

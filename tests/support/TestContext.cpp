@@ -1,0 +1,47 @@
+#include "support/TestContext.h"
+
+#include "platform/LazyBrowser.h"
+
+#include <QDir>
+
+TestContext::TestContext()
+    : TestContext(Options{})
+{
+}
+
+TestContext::TestContext(Options options)
+{
+    QDir().mkpath(dataDir());
+    Platform p;
+    auto fakeDialogs = std::make_unique<FakeDialogs>();
+    dialogs = fakeDialogs.get();
+    p.dialogs = std::move(fakeDialogs);
+    auto fakeShell = std::make_unique<FakeShell>();
+    shell = fakeShell.get();
+    p.shell = std::move(fakeShell);
+    if (options.realBrowser) {
+        p.browsers = std::make_unique<LazyBrowserFactory>();
+    } else {
+        auto fakeBrowsers = std::make_unique<FakeBrowserFactory>();
+        browsers = fakeBrowsers.get();
+        p.browsers = std::move(fakeBrowsers);
+    }
+    p.codepage = std::make_unique<IconvCodepage>(options.codepage);
+    auto fakeClock = std::make_unique<FakeClock>();
+    clock = fakeClock.get();
+    p.clock = std::move(fakeClock);
+    p.settingsBackend = std::make_unique<IniSettingsBackend>(settingsPath());
+    m_ctx = std::make_unique<AppContext>(std::move(p), dataDir());
+}
+
+TestContext::~TestContext() = default;
+
+QString TestContext::settingsPath() const
+{
+    return m_dir.path() + QStringLiteral("/config/Halvane/Vorlix.conf");
+}
+
+QString TestContext::dataDir() const
+{
+    return m_dir.path() + QStringLiteral("/data");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "support/FakeBrowser.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeShell.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class FakeClock : public Clock {
+public:
+    QDateTime current = QDateTime(QDate(2026, 12, 11), QTime(10, 30, 0));
+    QDateTime now() const override { return current; }
+};
+
+// An AppContext with doubles for dialogs, shell, browser and clock, settings in a fresh INI file
+// and a private data folder. The doubles stay reachable for scripting and checking.
+class TestContext {
+public:
+    struct Options {
+        bool realBrowser = false; // true: real QtWebEngine pages instead of FakeBrowserControl
+        QString codepage = QStringLiteral("UTF-8");
+    };
+    TestContext();
+    explicit TestContext(Options options);
+    ~TestContext();
+
+    AppContext& ctx() { return *m_ctx; }
+    QString settingsPath() const;
+    QString dataDir() const;
+
+    FakeDialogs* dialogs = nullptr;
+    FakeShell* shell = nullptr;
+    FakeBrowserFactory* browsers = nullptr; // null with a real browser
+    FakeClock* clock = nullptr;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppContext> m_ctx;
+};
