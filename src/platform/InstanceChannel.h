@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QLocalServer>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -87,3 +88,5 @@ private:
 };
 
 } // namespace InstanceChannel
+
+Q_DECLARE_METATYPE(InstanceChannel::Message)

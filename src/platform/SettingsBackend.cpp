@@ -24,8 +24,20 @@ QString IniSettingsBackend::defaultPath()
 
 bool IniSettingsBackend::open()
 {
-    if (QFileInfo::exists(m_path))
-        return QFileInfo(m_path).isReadable();
+    if (QFileInfo(m_path).isFile()) {
+        QSettings ini(m_path, QSettings::IniFormat);
+        if (ini.status() != QSettings::FormatError)
+            return QFileInfo(m_path).isReadable();
+        // A damaged file is kept for the user to look at, and the settings start afresh.
+        const QString aside = m_path + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        if (!QFile::rename(m_path, aside))
+            return false;
+        qWarning("Vorlix: the settings file was damaged; it was kept as %s",
+                 qPrintable(aside));
+    } else if (QFileInfo::exists(m_path)) {
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
     QFile file(m_path);

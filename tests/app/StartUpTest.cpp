@@ -1,0 +1,109 @@
+#include "app/Actions.h"
+#include "app/Global.h"
+#include "app/Main.h"
+#include "platform/SettingsBackend.h"
+#include "platform/TrayIcon.h"
+#include "support/TestContext.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void start(const QStringList& parameters)
+    {
+        createFixedWindows(t.ctx());
+        StartUp(t.ctx(), parameters);
+    }
+    void storeSetting(const QString& name, const QString& value)
+    {
+        QSettings(t.settingsPath(), QSettings::IniFormat).setValue(name, value);
+    }
+    TfrmMain& main() { return *t.ctx().frmMain; }
+
+    TestContext t;
+};
+
+TEST_F(StartUpTest, AStartWithoutParametersShowsNothingByDefaultAndPutsUpTheTrayIcon)
+{
+    start({});
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(main().actShowMain->isChecked());
+    ASSERT_NE(t.ctx().trayIcon, nullptr);
+    EXPECT_TRUE(t.ctx().settings().exists());
+    EXPECT_TRUE(QFile::exists(t.settingsPath()));
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Search Pandrel"));
+}
+
+TEST_F(StartUpTest, OpenInZeroShowsTheMainWindowWhenThereAreNoParameters)
+{
+    storeSetting(QStringLiteral("OpenIn"), QStringLiteral("0"));
+    start({});
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_TRUE(main().actShowMain->isChecked());
+}
+
+TEST_F(StartUpTest, AnyParameterSuppressesOpenIn)
+{
+    storeSetting(QStringLiteral("OpenIn"), QStringLiteral("0"));
+    start({QStringLiteral("/tray")});
+    EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(StartUpTest, TheMainSwitchShowsTheMainWindowInAnyCase)
+{
+    start({QStringLiteral("-MAIN"), QStringLiteral("apple")});
+    EXPECT_TRUE(main().isVisible());
+}
+
+TEST_F(StartUpTest, DoubleClickOnTheTrayIconTogglesTheMainWindow)
+{
+    start({});
+    Q_EMIT t.ctx().trayIcon->leftDoubleClicked();
+    EXPECT_TRUE(main().isVisible());
+    Q_EMIT t.ctx().trayIcon->leftDoubleClicked();
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(main().actShowMain->isChecked());
+}
+
+TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt)
+{
+    start({QStringLiteral("-main")});
+    ASSERT_TRUE(main().isVisible());
+    EXPECT_FALSE(main().close());
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(main().actShowMain->isChecked());
+    EXPECT_NE(t.ctx().frmMain, nullptr);
+}
+
+TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit)
+{
+    start({});
+    QStringList captions;
+    for (QAction* a : main().pmTray()->actions())
+        captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Show Search Pandrel"), QStringLiteral("-"),
+                                     QStringLiteral("New &Browser"), QStringLiteral("-"),
+                                     QStringLiteral("E&xit")}));
+    // The menu entry runs the main window's own command.
+    main().pmTray()->actions().first()->trigger();
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_TRUE(main().pmTray()->actions().first()->isChecked());
+}
+
+TEST_F(StartUpTest, ShutDownRemovesTheIconAndFreesTheSettings)
+{
+    start({});
+    t.ctx().destroyWindows();
+    EXPECT_EQ(t.ctx().frmMain, nullptr);
+    EXPECT_EQ(t.ctx().trayIcon, nullptr);
+    EXPECT_FALSE(t.ctx().settings().exists());
+}
+
+} // namespace
