@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class Codepage;
+class Dialogs;
+class QWidget;
+class QXmlStreamWriter;
+
+// The attributes of one element of a service list, whatever parser read it.
+class XmlElementReader {
+public:
+    virtual ~XmlElementReader() = default;
+    virtual bool has(const char* name) const = 0;
+    virtual QString attribute(const char* name) const = 0;
+};
+
+// What a record needs while it reads itself: the list's version (from the root element), where
+// to report problems, and today's date for two-digit years.
+struct XmlReadContext {
+    Dialogs& dialogs;
+    QWidget* parent = nullptr;
+    bool hasRootVersion = false;
+    QString rootVersion;
+    QDate today;
+};
+
+// The record of one node of a service tree: a service or a folder. The node owns it.
+class TBasicNodeData {
+public:
+    explicit TBasicNodeData(const QString& name = QString());
+    virtual ~TBasicNodeData() = default;
+
+    QString Name;
+    qint32 ImageIndex = 0; // 0 closed folder, 1 open folder, 2 service, 3 "select all"
+    bool IsFolder = false;
+    quint16 HotKey = 0; // low byte a virtual-key code; 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt
+
+    // Writes the record's start element and its attributes; the caller adds children and ends it.
+    virtual void SaveToXml(QXmlStreamWriter& xml) const = 0;
+    // Fills the record from an element; problems are reported through context.dialogs and the
+    // fields read so far keep their values.
+    virtual void LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) = 0;
+    virtual std::unique_ptr<TBasicNodeData> clone() const = 0;
+};
+
+class TServiceData : public TBasicNodeData {
+public:
+    explicit TServiceData(const QString& name = QString());
+
+    QString Query;      // the query template; "$s" marks the term
+    double Added = 0;   // days since 30 December 1899, fraction = time of day; 0 = not set
+    double Updated = 0; // same encoding
+    qint32 Method = 0;  // 1 = POST, anything else GET
+
+    bool isPost() const { return Method == 1; }
+    // The lookup address for a term.
+    QString QueryUrl(const QString& term, const Codepage& codepage) const;
+
+    void SaveToXml(QXmlStreamWriter& xml) const override;
+    void LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) override;
+    std::unique_ptr<TBasicNodeData> clone() const override;
+};
+
+class TFolderData : public TBasicNodeData {
+public:
+    explicit TFolderData(const QString& name = QString());
+
+    void SaveToXml(QXmlStreamWriter& xml) const override;
+    void LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) override;
+    std::unique_ptr<TBasicNodeData> clone() const override;
+};
