@@ -94,7 +94,7 @@ TEST(InstanceProcess, SecondStartForwardsDocumentAndTermInOrderAndExitsWithoutAW
 
     ASSERT_TRUE(ProgramRun::waitForLine(first, &firstLog, "received term")) << firstLog.data();
     const qsizetype document = firstLog.indexOf("received document notes.vrt");
-    const qsizetype received = firstLog.indexOf("received term " + term.toUtf8() + '\n');
+    const qsizetype received = firstLog.indexOf(QByteArray("received term " + term.toUtf8() + '\n'));
     EXPECT_GE(document, 0) << firstLog.data();
     EXPECT_GT(received, document) << "the term must arrive whole, after the document";
     EXPECT_FALSE(firstLog.contains("/bar")) << "switches stay with the second start";
