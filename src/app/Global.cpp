@@ -104,13 +104,14 @@ void OpenDocument(AppContext& ctx, const QString& path)
 {
     if (path.isEmpty() || path == QLatin1String(" "))
         return;
+    // Compared exactly: "A.VRT" is not a term list.
     const QString extension = fileExtension(path);
-    // Compared exactly: "A.VRT" is not a term list. The service database, quick list and term
-    // list each join this dispatch as they arrive.
-    if (extension == QLatin1String(".vrd") || extension == QLatin1String(".vrq") ||
-        extension == QLatin1String(".vrt"))
-        qCInfo(lcStartup).noquote() << "document" << path << "has no reader yet";
-    (void)ctx;
+    TfrmMain* main = ctx.frmMain;
+    if (extension == QLatin1String(".vrt")) {
+        main->LoadTerms(path);
+        if (!main->isVisible())
+            main->actions().execute(main->actShowMain);
+    }
 }
 
 QRect GetTaskbarRect()

@@ -3,21 +3,27 @@
 #include "app/Actions.h"
 #include "app/AppContext.h"
 #include "app/Global.h"
+#include "app/TermListModel.h"
 #include "platform/BrowserControl.h"
 #include "platform/Logging.h"
 #include "windows/Browser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 TfrmMain::TfrmMain(AppContext& ctx)
     : m_ctx(ctx)
@@ -25,7 +31,9 @@ TfrmMain::TfrmMain(AppContext& ctx)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Search Pandrel"));
     m_actions = new ActionList(this, [this] { actmMainUpdate(); });
+    setAcceptDrops(true);
     createActions();
+    createTermActions();
     createLayout();
     createMenus();
     connectBrowserPane();
@@ -96,15 +104,29 @@ void TfrmMain::createLayout()
     m_txtBrwAddr->setToolTip(QStringLiteral("Type URL and hit Enter"));
     m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
     atbBrowser->addWidget(m_txtBrwAddr);
+    createTermList();
+    atbBrowser->addWidget(m_txtQkAdd);
     connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
         const QString typed = m_txtBrwAddr->text();
         if (!typed.trimmed().isEmpty())
             m_brwWeb->Navigate(typed);
     });
 
-    m_brwWeb = m_ctx.browsers().create(this);
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    m_mainSplitter->setObjectName(QStringLiteral("MainSplitter"));
+    m_mainSplitter->setHandleWidth(1);
+    m_brwWeb = m_ctx.browsers().create(m_mainSplitter);
     m_brwWeb->setObjectName(QStringLiteral("brwWeb"));
-    setCentralWidget(m_brwWeb);
+    m_pnlList = new QSplitter(Qt::Vertical, m_mainSplitter);
+    m_pnlList->setObjectName(QStringLiteral("pnlList"));
+    m_pnlList->setHandleWidth(2);
+    m_pnlList->addWidget(m_lstbxTerms);
+    m_mainSplitter->addWidget(m_brwWeb);
+    m_mainSplitter->addWidget(m_pnlList);
+    m_mainSplitter->setStretchFactor(0, 1);
+    m_mainSplitter->setStretchFactor(1, 0);
+    m_mainSplitter->setSizes({480, 120});
+    setCentralWidget(m_mainSplitter);
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
 }
 
@@ -123,6 +145,8 @@ void TfrmMain::createMenus()
     browser->addAction(actBrwPrint);
     tools->addSeparator();
     m_actions->addMenuEntry(tools, actNewBrw, QStringLiteral("N&ew Browser"));
+
+    bar->addMenu(createTermsMenu());
 
     for (QMenu* menu : {file, tools, browser})
         connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
@@ -178,6 +202,13 @@ void TfrmMain::connectBrowserPane()
 
 void TfrmMain::actmMainUpdate()
 {
+    const bool hasTerms = m_terms->count() > 0;
+    const bool termSelected = selectedTerm() >= 0;
+    actRemoveTerm->setEnabled(termSelected);
+    actReplaceTerm->setEnabled(termSelected);
+    actClearTerms->setEnabled(hasTerms);
+    actSortTerms->setEnabled(hasTerms);
+    actSaveTerms->setEnabled(m_termsChanged);
     actBrwStop->setEnabled(m_brwWeb->Busy());
 }
 
@@ -234,7 +265,44 @@ void TfrmMain::SystemUpdateMessage(const QString& document)
 void TfrmMain::SystemAddSearch(const QString& term)
 {
     qCInfo(lcInstance).noquote() << "received term" << term;
-    // The term joins the term list once the main window has one.
+    termAdd(term);
+}
+
+void TfrmMain::termAddnGo(const QString& text)
+{
+    termAdd(text);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+// A file dropped anywhere but on the quick list is loaded as a term list, whatever its name.
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    LoadTerms(urls.first().toLocalFile());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lstbxTerms && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert) {
+            m_actions->execute(actAddTerm);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            m_actions->execute(actRemoveTerm);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::ApplicationNoneUpdateMessage()

@@ -6,11 +6,11 @@ class AppContext;
 class ActionList;
 class BrowserControl;
 class QAction;
-class QLabel;
 class QLineEdit;
+class QListView;
 class QMenu;
 class QSplitter;
-class QTimer;
+class TermListModel;
 
 // The main window "Search Pandrel": browser pane, term list and quick list, menus. Closing it
 // only hides it; the program ends through Exit.
@@ -27,6 +27,20 @@ public:
     ActionList& actions() { return *m_actions; }
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
+
+    // The term list.
+    int termAdd(const QString& text);
+    void termAddnGo(const QString& text);
+    void LoadTerms(const QString& path);
+    void SetTermsChanged(bool changed);
+    bool TermsChanged() const { return m_termsChanged; }
+    QString TermsFile() const { return m_termsFile; }
+    TermListModel& terms() { return *m_terms; }
+    // The selected term's index, or -1.
+    int selectedTerm() const;
+    void selectTerm(int index);
+    QListView* lstbxTerms() const { return m_lstbxTerms; }
+    QLineEdit* txtQkAdd() const { return m_txtQkAdd; }
 
     // Messages from a second instance and the update checker.
     void SystemUpdateMessage(const QString& document);
@@ -48,8 +62,21 @@ public:
     QAction* actBrwPrint = nullptr;
     QAction* actBrwPrintPreview = nullptr;
 
+    QAction* actAddTerm = nullptr;
+    QAction* actReplaceTerm = nullptr;
+    QAction* actRemoveTerm = nullptr;
+    QAction* actClearTerms = nullptr;
+    QAction* actNewTerms = nullptr;
+    QAction* actLoadTerms = nullptr;
+    QAction* actSaveTerms = nullptr;
+    QAction* actSaveTermsAs = nullptr;
+    QAction* actSortTerms = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
@@ -57,6 +84,24 @@ private:
     void createLayout();
     void connectBrowserPane();
     void actmMainUpdate();
+
+    // Term list (MainTerms.cpp).
+    void createTermActions();
+    void createTermList();
+    QMenu* createTermsMenu();
+    void txtQkAddReturn();
+    void actAddTermExecute();
+    void actReplaceTermExecute();
+    void actRemoveTermExecute();
+    void actNewTermsExecute();
+    void actLoadTermsExecute();
+    void actSaveTermsExecute();
+    void actSaveTermsAsExecute();
+    void actSortTermsExecute();
+    void removeDuplicateTerms();
+    // Asks about unsaved terms when reminders are on; false when the user cancelled.
+    bool askSaveTerms();
+    bool writeTerms(const QString& path);
 
     void actShowMainExecute();
     void actFileExitExecute();
@@ -67,5 +112,13 @@ private:
     BrowserControl* m_brwWeb = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
     QMenu* m_pmTray = nullptr;
+    QMenu* m_pmTerms = nullptr;
+    QSplitter* m_mainSplitter = nullptr;
+    QSplitter* m_pnlList = nullptr;
+    TermListModel* m_terms = nullptr;
+    QListView* m_lstbxTerms = nullptr;
+    QLineEdit* m_txtQkAdd = nullptr;
+    bool m_termsChanged = false;
+    QString m_termsFile;
     int m_browserCounter = 1;
 };

@@ -1,14 +1,22 @@
 #include "settings/RegistryHandler.h"
 
 #include "app/AppContext.h"
+#include "app/Main.h"
+
+#include <QFileInfo>
 
 void InitSettings(AppContext& ctx)
 {
     SettingsStore& store = ctx.settings();
     store.createLists();
     store.LoadSettings();
-    // Restoring the previous run's term list, quick list, service database and Search Bar
-    // selection joins here as those parts of the program arrive.
+
+    // What the previous run had open.
+    if (TfrmMain* main = ctx.frmMain) {
+        const QString terms = store.value(QStringLiteral("LastOpenedTermList"));
+        if (QFileInfo(terms).isFile())
+            main->LoadTerms(terms);
+    }
 }
 
 void ApplyWindowSettings(AppContext& ctx)
