@@ -34,6 +34,7 @@ TfrmMain::TfrmMain(AppContext& ctx)
     setAcceptDrops(true);
     createActions();
     createTermActions();
+    createHelpActions();
     createLayout();
     createMenus();
     connectBrowserPane();
@@ -41,6 +42,7 @@ TfrmMain::TfrmMain(AppContext& ctx)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_actions->update();
+    FormCreate();
 }
 
 TfrmMain::~TfrmMain()
@@ -145,10 +147,14 @@ void TfrmMain::createMenus()
     browser->addAction(actBrwPrint);
     tools->addSeparator();
     m_actions->addMenuEntry(tools, actNewBrw, QStringLiteral("N&ew Browser"));
+    tools->addSeparator();
+    tools->addAction(actExecUpdateCheck);
 
     bar->addMenu(createTermsMenu());
+    QMenu* help = createHelpMenu();
+    bar->addMenu(help);
 
-    for (QMenu* menu : {file, tools, browser})
+    for (QMenu* menu : {file, tools, browser, help})
         connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
 
     m_pmTray = new QMenu(this);
@@ -156,6 +162,9 @@ void TfrmMain::createMenus()
     m_actions->addMenuEntry(m_pmTray, actShowMain, QStringLiteral("Show Search Pandrel"));
     m_pmTray->addSeparator();
     m_actions->addMenuEntry(m_pmTray, actNewBrw, QStringLiteral("New &Browser"));
+    m_pmTray->addSeparator();
+    m_pmTray->addAction(actHelpContents);
+    m_pmTray->addAction(actExecUpdateCheck);
     m_pmTray->addSeparator();
     m_actions->addMenuEntry(m_pmTray, actFileExit, QStringLiteral("E&xit"));
     connect(m_pmTray, &QMenu::aboutToShow, m_actions, &ActionList::update);
@@ -226,9 +235,25 @@ void TfrmMain::actShowMainExecute()
 
 void TfrmMain::actFileExitExecute()
 {
-    // The save questions for the term list, quick list and service database join here as those
-    // documents arrive.
-    QApplication::quit();
+    // Every question is asked whatever the earlier answers; a save chosen with Yes happens even
+    // when another question is answered Cancel.
+    bool cancelled = false;
+    const auto ask = [this, &cancelled](const char* question, QAction* save) {
+        switch (m_ctx.dialogs().confirm(this, QString::fromLatin1(question))) {
+        case Dialogs::Answer::Yes:
+            m_actions->execute(save);
+            break;
+        case Dialogs::Answer::No:
+            break;
+        case Dialogs::Answer::Cancel:
+            cancelled = true;
+            break;
+        }
+    };
+    if (m_termsChanged && m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged")))
+        ask("Save changes to current Term List?", actSaveTerms);
+    if (!cancelled)
+        QApplication::quit();
 }
 
 void TfrmMain::actNewBrwExecute()

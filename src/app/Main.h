@@ -10,6 +10,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QSplitter;
+class QTimer;
 class TermListModel;
 
 // The main window "Search Pandrel": browser pane, term list and quick list, menus. Closing it
@@ -47,6 +48,9 @@ public:
     void SystemAddSearch(const QString& term);
     void ApplicationNoneUpdateMessage();
 
+    // Arms or disarms the one automatic update check after start.
+    void setUpdateTimerEnabled(bool enabled);
+
     // Tray icon input.
     void trayMouseMove();
     void trayLeftButtonDown();
@@ -61,6 +65,10 @@ public:
     QAction* actBrwStop = nullptr;
     QAction* actBrwPrint = nullptr;
     QAction* actBrwPrintPreview = nullptr;
+
+    QAction* actExecUpdateCheck = nullptr;
+    QAction* actHelpContents = nullptr;
+    QTimer* timeUpdate = nullptr;
 
     QAction* actAddTerm = nullptr;
     QAction* actReplaceTerm = nullptr;
@@ -102,6 +110,14 @@ private:
     // Asks about unsaved terms when reminders are on; false when the user cancelled.
     bool askSaveTerms();
     bool writeTerms(const QString& path);
+
+    // Help, web pages and the update check (MainHelp.cpp).
+    void createHelpActions();
+    QMenu* createHelpMenu();
+    void actExecUpdateCheckExecute();
+    void actHelpContentsExecute();
+    void timeUpdateTimer();
+    void FormCreate();
 
     void actShowMainExecute();
     void actFileExitExecute();

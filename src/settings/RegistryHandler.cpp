@@ -16,6 +16,7 @@ void InitSettings(AppContext& ctx)
         const QString terms = store.value(QStringLiteral("LastOpenedTermList"));
         if (QFileInfo(terms).isFile())
             main->LoadTerms(terms);
+        main->setUpdateTimerEnabled(store.boolValue(QStringLiteral("UpdateCheck")));
     }
 }
 

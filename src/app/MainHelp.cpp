@@ -1,0 +1,131 @@
+// The main window's help, web-page and update-check commands.
+#include "app/Main.h"
+
+#include "app/Actions.h"
+#include "app/AppContext.h"
+#include "platform/ModuleLoader.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString Site = QStringLiteral("https://vorlix.halvane.org");
+
+struct WebPage {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* path;
+};
+
+const WebPage WebPages[] = {
+    {"actGotoOnlineDocs", "V&iew Online FAQ/Docs", "View Online Documentation", "/docs/"},
+    {"actGotoHomePage", "Visit &Home Page", "Visit Vorlix's HomePage", "/"},
+    {"actGotoTodo", "Vi&ew Todo", "View the official TODO list", "/todo/"},
+    {"actGotoForums", "&Support Forums", "Visit the forums", "/forums/"},
+    {"actGotoDonate", "&Donate", "Visit the forums", "/donate/"},
+};
+
+// The update checker sits beside the program in the build tree, among the program's libraries
+// when installed.
+QString checkUpdatesProgram()
+{
+    const QString beside = Paths::programDir() + QStringLiteral("/CheckUpdates");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return ModuleLoader::moduleDir() + QStringLiteral("/CheckUpdates");
+}
+
+// The help pages: beside the program in the build tree, in the shared data folder when
+// installed.
+QString helpIndex()
+{
+    const QStringList dirs{Paths::programDir() + QStringLiteral("/help"),
+                           QDir::cleanPath(Paths::installedDataDir() + QStringLiteral("/../help"))};
+    for (const QString& dir : dirs) {
+        const QString index = dir + QStringLiteral("/index.html");
+        if (QFileInfo::exists(index))
+            return index;
+    }
+    return {};
+}
+
+} // namespace
+
+void TfrmMain::createHelpActions()
+{
+    actExecUpdateCheck = m_actions->add(
+        "actExecUpdateCheck", QStringLiteral("&Update Check"),
+        [this] { actExecUpdateCheckExecute(); }, {},
+        QStringLiteral("Update Check|Checks if there is an update for Vorlix, and installs update"));
+    actHelpContents = m_actions->add("actHelpContents", QStringLiteral("Help &Contents"),
+                                     [this] { actHelpContentsExecute(); }, {},
+                                     QStringLiteral("Show Vorlix Help"));
+    timeUpdate = new QTimer(this);
+    timeUpdate->setObjectName(QStringLiteral("timeUpdate"));
+    timeUpdate->setSingleShot(true);
+    timeUpdate->setInterval(60000);
+    connect(timeUpdate, &QTimer::timeout, this, &TfrmMain::timeUpdateTimer);
+}
+
+QMenu* TfrmMain::createHelpMenu()
+{
+    auto* menu = new QMenu(QStringLiteral("H&elp"), this);
+    menu->addAction(actHelpContents);
+    menu->addSeparator();
+    for (const WebPage& page : WebPages) {
+        const QString address = Site + QLatin1String(page.path);
+        QAction* action =
+            m_actions->add(page.name, QString::fromUtf8(page.caption),
+                           [this, address] { m_ctx.shell().openUrl(address); }, {},
+                           QString::fromUtf8(page.hint));
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void TfrmMain::actExecUpdateCheckExecute()
+{
+    // The checker reports back through the instance channel; we never wait for it.
+    m_ctx.shell().startProgram(checkUpdatesProgram(), {QStringLiteral("-c")});
+    statusBar()->showMessage(QStringLiteral("Checking for Updates"));
+}
+
+void TfrmMain::setUpdateTimerEnabled(bool enabled)
+{
+    if (enabled)
+        timeUpdate->start();
+    else
+        timeUpdate->stop();
+}
+
+void TfrmMain::timeUpdateTimer()
+{
+    m_actions->execute(actExecUpdateCheck);
+    // The automatic check runs once per run.
+    timeUpdate->deleteLater();
+    timeUpdate = nullptr;
+}
+
+void TfrmMain::actHelpContentsExecute()
+{
+    const QString index = helpIndex();
+    if (index.isEmpty()) {
+        m_ctx.shell().openUrl(Site + QStringLiteral("/docs/"));
+        return;
+    }
+    m_ctx.shell().openUrl(QUrl::fromLocalFile(index).toString());
+}
+
+void TfrmMain::FormCreate()
+{
+    // A left-over download of an earlier updater is of no use any more.
+    QFile::remove(QDir::tempPath() + QStringLiteral("/Vorlix_update.exe"));
+}
