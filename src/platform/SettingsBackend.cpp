@@ -22,12 +22,31 @@ QString IniSettingsBackend::defaultPath()
     return Paths::configHome() + QStringLiteral("/Halvane/Vorlix.conf");
 }
 
+void IniSettingsBackend::loadValues(const QSettings& ini)
+{
+    m_values.clear();
+    const QStringList keys = ini.allKeys();
+    for (const QString& key : keys) {
+        const QVariant value = ini.value(key);
+        // Only plain strings count; anything else reads as missing.
+        if (value.typeId() == QMetaType::QString)
+            m_values.insert(key, value.toString());
+    }
+    m_loaded = true;
+}
+
 bool IniSettingsBackend::open()
 {
+    if (m_loaded && QFileInfo(m_path).isFile())
+        return true;
     if (QFileInfo(m_path).isFile()) {
         QSettings ini(m_path, QSettings::IniFormat);
-        if (ini.status() != QSettings::FormatError)
-            return QFileInfo(m_path).isReadable();
+        if (ini.status() != QSettings::FormatError) {
+            if (!QFileInfo(m_path).isReadable())
+                return false;
+            loadValues(ini);
+            return true;
+        }
         // A damaged file is kept for the user to look at, and the settings start afresh.
         const QString aside = m_path + QStringLiteral(".corrupt");
         QFile::remove(aside);
@@ -41,20 +60,21 @@ bool IniSettingsBackend::open()
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
     QFile file(m_path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || QFileInfo::exists(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(m_path))
+        return false;
+    m_values.clear();
+    m_loaded = true;
+    return true;
 }
 
-// A fresh QSettings per call: the file is small, and no stale cache survives a change on disk.
-// A file that is not valid INI (QSettings::FormatError) reads as empty and is never written over.
 std::optional<QString> IniSettingsBackend::read(const QString& name)
 {
-    QSettings ini(m_path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
+    if (!m_loaded && !open())
         return std::nullopt;
-    const QVariant value = ini.value(name);
-    if (value.typeId() != QMetaType::QString)
+    const auto found = m_values.constFind(name);
+    if (found == m_values.constEnd())
         return std::nullopt;
-    return value.toString();
+    return *found;
 }
 
 bool IniSettingsBackend::write(const QString& name, const QString& value)
@@ -64,7 +84,10 @@ bool IniSettingsBackend::write(const QString& name, const QString& value)
         return false;
     ini.setValue(name, value);
     ini.sync();
-    return ini.status() == QSettings::NoError;
+    if (ini.status() != QSettings::NoError)
+        return false;
+    m_values.insert(name, value);
+    return true;
 }
 
 bool IniSettingsBackend::remove(const QString& name)
@@ -76,11 +99,15 @@ bool IniSettingsBackend::remove(const QString& name)
         return true;
     ini.remove(name);
     ini.sync();
-    return ini.status() == QSettings::NoError;
+    if (ini.status() != QSettings::NoError)
+        return false;
+    m_values.remove(name);
+    return true;
 }
 
 bool IniSettingsBackend::clear()
 {
     QFile::remove(m_path);
+    m_values.clear();
     return !QFileInfo::exists(m_path);
 }

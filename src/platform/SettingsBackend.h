@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+class QSettings;
 
 #include <optional>
 
@@ -35,5 +38,9 @@ public:
     static QString defaultPath();
 
 private:
+    // The file's plain string values, read once when the store is opened.
+    void loadValues(const QSettings& ini);
     QString m_path;
+    QHash<QString, QString> m_values;
+    bool m_loaded = false;
 };

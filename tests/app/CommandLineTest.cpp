@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -88,9 +88,8 @@ TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit)
     QStringList captions;
     for (QAction* a : main().pmTray()->actions())
         captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Show Search Pandrel"), QStringLiteral("-"),
-                                     QStringLiteral("New &Browser"), QStringLiteral("-"),
-                                     QStringLiteral("E&xit")}));
+    EXPECT_EQ(captions, (QStringList{"Show Search Pandrel", "-", "New &Browser", "-",
+                                     "Help &Contents", "&Update Check", "-", "E&xit"}));
     // The menu entry runs the main window's own command.
     main().pmTray()->actions().first()->trigger();
     EXPECT_TRUE(main().isVisible());

@@ -4,6 +4,7 @@
 #include "support/FakeBrowser.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeShell.h"
+#include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
