@@ -1,0 +1,215 @@
+#include "catalogue/DateText.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kEpochJulianDay = 2415019; // 30 December 1899
+constexpr qint64 kMsPerDay = 86400000;
+// Whole days from the epoch to 1 January of the year 1 and to 1 January 10000.
+constexpr double kFirstDay = -693593;
+constexpr double kEndDay = 2958466;
+
+struct Stamp {
+    QDate date;
+    int msOfDay = 0;
+};
+
+std::optional<Stamp> stampOf(double days) {
+    if (!std::isfinite(days) || days <= kFirstDay - 1 || days >= kEndDay)
+        return std::nullopt;
+    const double whole = std::trunc(days);
+    qint64 day = qint64(whole);
+    qint64 ms = std::llround(std::fabs(days - whole) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ++day;
+        ms -= kMsPerDay;
+    }
+    const QDate date = QDate::fromJulianDay(kEpochJulianDay + day);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    return Stamp{date, int(ms)};
+}
+
+double daysOf(const QDate& date, int msOfDay) {
+    const double day = double(date.toJulianDay() - kEpochJulianDay);
+    const double fraction = double(msOfDay) / double(kMsPerDay);
+    return day < 0 ? day - fraction : day + fraction;
+}
+
+QString twoDigits(int value) {
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+// A left-to-right reader over the text of a date.
+class Scanner {
+public:
+    explicit Scanner(const QString& text)
+        : m_text(text) {}
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
+
+    // Skips blanks; true when there was at least one.
+    bool skipBlanks() {
+        const qsizetype start = m_pos;
+        while (!atEnd() && (peek() == QLatin1Char(' ') || peek() == QLatin1Char('\t')))
+            ++m_pos;
+        return m_pos > start;
+    }
+
+    bool accept(QChar c) {
+        if (peek() != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    // A run of 1 to maxDigits ASCII digits; digitCount tells how many there were.
+    std::optional<int> number(int maxDigits, int* digitCount = nullptr) {
+        int value = 0;
+        int count = 0;
+        while (count < maxDigits && !atEnd() && peek() >= QLatin1Char('0') &&
+               peek() <= QLatin1Char('9')) {
+            value = value * 10 + (peek().unicode() - u'0');
+            ++count;
+            ++m_pos;
+        }
+        // More digits than allowed make the number invalid rather than two numbers.
+        if (count == 0 || (!atEnd() && peek() >= QLatin1Char('0') && peek() <= QLatin1Char('9')))
+            return std::nullopt;
+        if (digitCount)
+            *digitCount = count;
+        return value;
+    }
+
+    // "AM" or "PM" in any letter case: 0 for AM, 12 for PM.
+    std::optional<int> designator() {
+        const QStringView rest = QStringView(m_text).mid(m_pos, 2);
+        if (rest.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0) {
+            m_pos += 2;
+            return 0;
+        }
+        if (rest.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0) {
+            m_pos += 2;
+            return 12;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
+
+int windowedYear(int year, const QDate& today) {
+    const int base = (today.isValid() ? today : QDate::currentDate()).year() - 50;
+    year += base / 100 * 100;
+    if (year < base)
+        year += 100;
+    return year;
+}
+
+std::optional<QDate> readDate(Scanner& in, const QDate& today) {
+    const auto day = in.number(2);
+    if (!day)
+        return std::nullopt;
+    const QChar separator = in.peek();
+    if (separator != QLatin1Char('/') && separator != QLatin1Char('-') &&
+        separator != QLatin1Char('.'))
+        return std::nullopt;
+    in.accept(separator);
+    const auto month = in.number(2);
+    if (!month || !in.accept(separator))
+        return std::nullopt;
+    int yearDigits = 0;
+    const auto year = in.number(4, &yearDigits);
+    if (!year)
+        return std::nullopt;
+    const int fullYear = yearDigits <= 2 ? windowedYear(*year, today) : *year;
+    const QDate date(fullYear, *month, *day);
+    if (!date.isValid() || fullYear < 1)
+        return std::nullopt;
+    return date;
+}
+
+std::optional<int> readTime(Scanner& in) {
+    const auto hour = in.number(2);
+    if (!hour || !in.accept(QLatin1Char(':')))
+        return std::nullopt;
+    const auto minute = in.number(2);
+    if (!minute || *minute > 59)
+        return std::nullopt;
+    int second = 0;
+    int ms = 0;
+    if (in.accept(QLatin1Char(':'))) {
+        const auto s = in.number(2);
+        if (!s || *s > 59)
+            return std::nullopt;
+        second = *s;
+        if (in.accept(QLatin1Char('.'))) {
+            int digits = 0;
+            const auto fraction = in.number(3, &digits);
+            if (!fraction)
+                return std::nullopt;
+            ms = *fraction * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
+        }
+    }
+    in.skipBlanks();
+    int hour24 = *hour;
+    if (const auto offset = in.designator()) {
+        if (*hour > 12)
+            return std::nullopt;
+        hour24 = *hour % 12 + *offset;
+    } else if (*hour > 23) {
+        return std::nullopt;
+    }
+    return ((hour24 * 60 + *minute) * 60 + second) * 1000 + ms;
+}
+
+} // namespace
+
+double DateTimeToDays(const QDateTime& dateTime) {
+    if (!dateTime.isValid())
+        return 0;
+    return daysOf(dateTime.date(), dateTime.time().msecsSinceStartOfDay());
+}
+
+QDateTime DaysToDateTime(double days) {
+    const auto stamp = stampOf(days);
+    if (!stamp)
+        return {};
+    return QDateTime(stamp->date, QTime::fromMSecsSinceStartOfDay(stamp->msOfDay));
+}
+
+QString DaysToDateText(double days) {
+    const auto stamp = stampOf(days);
+    if (!stamp)
+        return {};
+    const QTime time = QTime::fromMSecsSinceStartOfDay(stamp->msOfDay);
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const QDate& date = stamp->date;
+    return twoDigits(date.day()) + QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('/') +
+           twoDigits(date.year() % 100) + QLatin1Char(' ') + twoDigits(hour12) + QLatin1Char(':') +
+           twoDigits(time.minute()) + QLatin1Char(':') + twoDigits(time.second()) +
+           QLatin1Char(' ') + QLatin1String(time.hour() < 12 ? "AM" : "PM");
+}
+
+std::optional<double> DateTextToDays(const QString& text, const QDate& today) {
+    Scanner in(text);
+    in.skipBlanks();
+    const auto date = readDate(in, today);
+    if (!date)
+        return std::nullopt;
+    int msOfDay = 0;
+    if (in.skipBlanks() && !in.atEnd()) {
+        const auto time = readTime(in);
+        if (!time)
+            return std::nullopt;
+        msOfDay = *time;
+        in.skipBlanks();
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    return daysOf(*date, msOfDay);
+}

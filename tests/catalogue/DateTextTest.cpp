@@ -1,0 +1,141 @@
+#include "catalogue/DateText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QDate kToday(2026, 6, 1);
+
+QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+TEST(DateTextDaysTest, CountsDaysFromTheEndOf1899) {
+    EXPECT_EQ(DateTimeToDays(at(1899, 12, 30)), 0.0);
+    EXPECT_EQ(DateTimeToDays(at(1900, 1, 1)), 2.0);
+    EXPECT_EQ(DateTimeToDays(at(2026, 12, 11, 18)), 46367.75);
+    // Before the epoch the time of day still counts forward from midnight.
+    EXPECT_EQ(DateTimeToDays(at(1899, 12, 29, 6)), -1.25);
+    EXPECT_EQ(DaysToDateTime(-1.25), at(1899, 12, 29, 6));
+    EXPECT_EQ(DaysToDateTime(46367.75), at(2026, 12, 11, 18));
+}
+
+TEST(DateTextDaysTest, StampsSurviveTheTripToTheMillisecond) {
+    for (const QDateTime& stamp : {at(2026, 12, 11, 10, 30, 45, 123), at(1, 1, 1, 0, 0, 0, 1),
+                                   at(9999, 12, 31, 23, 59, 59, 999), at(1850, 7, 4, 13, 1, 2, 3)})
+        EXPECT_EQ(DaysToDateTime(DateTimeToDays(stamp)), stamp) << stamp.toString().toStdString();
+}
+
+TEST(DateTextDaysTest, CountsThatAreNoDateGiveNoText) {
+    EXPECT_FALSE(DaysToDateTime(std::numeric_limits<double>::quiet_NaN()).isValid());
+    EXPECT_TRUE(DaysToDateText(std::numeric_limits<double>::infinity()).isEmpty());
+    EXPECT_TRUE(DaysToDateText(1e300).isEmpty());
+    EXPECT_TRUE(DaysToDateText(-700000).isEmpty());
+    EXPECT_TRUE(DaysToDateText(2958466).isEmpty());
+}
+
+struct WrittenCase {
+    QDateTime stamp;
+    const char* text;
+};
+
+TEST(DateTextWriteTest, UsesTheTwelveHourClock) {
+    const WrittenCase cases[] = {
+        {at(2026, 12, 11, 0, 0, 0), "11/12/26 12:00:00 AM"},
+        {at(2026, 12, 11, 0, 59, 59), "11/12/26 12:59:59 AM"},
+        {at(2026, 12, 11, 11, 59, 59), "11/12/26 11:59:59 AM"},
+        {at(2026, 12, 11, 12, 0, 0), "11/12/26 12:00:00 PM"},
+        {at(2026, 12, 11, 13, 5, 9), "11/12/26 01:05:09 PM"},
+        {at(2026, 12, 11, 23, 59, 59, 999), "11/12/26 11:59:59 PM"},
+        {at(2000, 1, 2, 3, 4, 5), "02/01/00 03:04:05 AM"},
+        {at(1899, 12, 29, 6), "29/12/99 06:00:00 AM"},
+    };
+    for (const WrittenCase& c : cases) {
+        const double days = DateTimeToDays(c.stamp);
+        EXPECT_EQ(DaysToDateText(days), QLatin1String(c.text));
+        const auto read = DateTextToDays(QLatin1String(c.text), QDate(2026, 12, 11));
+        ASSERT_TRUE(read) << c.text;
+        // The text has whole seconds and a windowed year.
+        EXPECT_EQ(DaysToDateText(*read), QLatin1String(c.text));
+    }
+}
+
+TEST(DateTextWriteTest, MillisecondsRoundIntoTheNextDay) {
+    EXPECT_EQ(DaysToDateText(0.99999999999), QStringLiteral("31/12/99 12:00:00 AM"));
+}
+
+TEST(DateTextReadTest, AWrittenStampReadsBackToTheSecond) {
+    const double written = DateTimeToDays(at(2026, 12, 11, 22, 30, 45));
+    const auto read = DateTextToDays(DaysToDateText(written), QDate(2026, 12, 11));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, written);
+}
+
+struct ReadCase {
+    const char* text;
+    QDateTime expected; // invalid: the text is no date
+};
+
+TEST(DateTextReadTest, AcceptsTheWrittenFormAndCloseVariants) {
+    const ReadCase cases[] = {
+        {"01/02/26 03:04:05 PM", at(2026, 2, 1, 15, 4, 5)},
+        {"01/02/26 12:00:00 am", at(2026, 2, 1, 0, 0, 0)},
+        {"01/02/26 12:30:00 Pm", at(2026, 2, 1, 12, 30, 0)},
+        {"1/2/2026 3:04 pm", at(2026, 2, 1, 15, 4, 0)},
+        {"01-02-26 15:04:05", at(2026, 2, 1, 15, 4, 5)},
+        {"01.02.26 15:04:05.25", at(2026, 2, 1, 15, 4, 5, 250)},
+        {"01/02/26 3:04:05PM", at(2026, 2, 1, 15, 4, 5)},
+        {"  01/02/26  ", at(2026, 2, 1)},
+        {"29/02/2024 00:00:00", at(2024, 2, 29)},
+        {"31/12/0001 11:59:59 PM", at(1, 12, 31, 23, 59, 59)},
+        {"", {}},
+        {"yesterday", {}},
+        {"32/01/26", {}},
+        {"29/02/25", {}},
+        {"01/13/26", {}},
+        {"01/02-26", {}},
+        {"01/02/26 13:00 PM", {}},
+        {"01/02/26 24:00", {}},
+        {"01/02/26 10:60", {}},
+        {"01/02/26 10:00:60", {}},
+        {"01/02/26 10:00:00 XM", {}},
+        {"01/02/26 10", {}},
+        {"01/02/26 10:00 PM extra", {}},
+        {"001/02/26", {}},
+        {"01/02/20266", {}},
+        {"01/02/0000", {}},
+        {"\u0661/02/26", {}},
+    };
+    for (const ReadCase& c : cases) {
+        const auto days = DateTextToDays(QString::fromUtf8(c.text), kToday);
+        if (c.expected.isValid()) {
+            ASSERT_TRUE(days) << c.text;
+            EXPECT_EQ(DaysToDateTime(*days), c.expected) << c.text;
+        } else {
+            EXPECT_FALSE(days) << c.text;
+        }
+    }
+}
+
+TEST(DateTextReadTest, TwoDigitYearsFallWithinFiftyYearsOfToday) {
+    const struct {
+        const char* text;
+        int year;
+    } cases[] = {
+        {"01/01/76", 1976}, {"01/01/75", 2075}, {"01/01/99", 1999},   {"01/01/00", 2000},
+        {"01/01/26", 2026}, {"01/01/7", 2007},  {"01/01/1950", 1950}, {"01/01/0099", 99},
+    };
+    for (const auto& c : cases) {
+        const auto days = DateTextToDays(QLatin1String(c.text), kToday);
+        ASSERT_TRUE(days) << c.text;
+        EXPECT_EQ(DaysToDateTime(*days).date().year(), c.year) << c.text;
+    }
+    const auto later = DateTextToDays(QStringLiteral("01/01/75"), QDate(2126, 1, 1));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(DaysToDateTime(*later).date().year(), 2175);
+}
+
+} // namespace

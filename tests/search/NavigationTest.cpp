@@ -1,0 +1,292 @@
+#include "search/Navigation.h"
+#include "app/Global.h"
+#include "app/Main.h"
+#include "support/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Content-Type: application/x-www-form-urlencoded\n\r");
+const QString kOtherBrowser = QStringLiteral("/opt/other browser/bin/browse");
+
+// Where a lookup ended up, with what it carried.
+enum class Place { Pane, NewWindow, DefaultBrowser, OtherBrowser };
+
+struct DestinationCase {
+    const char* name;
+    QString address;
+    bool isPost;
+    // The "Browser" setting to send by; without one the lookup goes to `destination`.
+    std::optional<QString> browserSetting;
+    LookupDestination destination;
+    Place expectedPlace;
+    QString expectedUrl;
+    bool expectPostRequest;
+    QByteArray expectedBody;
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DestinationTest : public ::testing::TestWithParam<DestinationCase> {
+protected:
+    void SetUp() override {
+        createFixedWindows(t.ctx());
+        t.ctx().settings().WriteSetting(QStringLiteral("BrowserOther"), kOtherBrowser);
+    }
+    FakeBrowserControl* pane() { return static_cast<FakeBrowserControl*>(main().brwWeb()); }
+    TfrmMain& main() { return *t.ctx().frmMain; }
+
+    TestContext t;
+};
+
+TEST_P(DestinationTest, SendsTheLookupToItsPlace) {
+    const DestinationCase& c = GetParam();
+    const qsizetype browsersBefore = t.browsers->created.size();
+    if (c.browserSetting) {
+        t.ctx().settings().WriteSetting(QStringLiteral("Browser"), *c.browserSetting);
+        SendLookupByBrowserSetting(t.ctx(), c.address, c.isPost);
+    } else {
+        SendLookup(t.ctx(), c.address, c.isPost, c.destination);
+    }
+
+    const qsizetype newWindows = t.browsers->created.size() - browsersBefore;
+    EXPECT_EQ(newWindows, c.expectedPlace == Place::NewWindow ? 1 : 0);
+    EXPECT_EQ(t.shell->openedUrls.size(), c.expectedPlace == Place::DefaultBrowser ? 1 : 0);
+    EXPECT_EQ(t.shell->started.size(), c.expectedPlace == Place::OtherBrowser ? 1 : 0);
+
+    switch (c.expectedPlace) {
+    case Place::DefaultBrowser:
+        ASSERT_EQ(t.shell->openedUrls.size(), 1);
+        EXPECT_EQ(t.shell->openedUrls.first(), c.expectedUrl);
+        EXPECT_TRUE(pane()->navigations.isEmpty());
+        return;
+    case Place::OtherBrowser:
+        ASSERT_EQ(t.shell->started.size(), 1);
+        EXPECT_EQ(t.shell->started.first().program, kOtherBrowser);
+        EXPECT_EQ(t.shell->started.first().arguments, QStringList{c.expectedUrl});
+        EXPECT_TRUE(pane()->navigations.isEmpty());
+        return;
+    case Place::Pane:
+    case Place::NewWindow:
+        break;
+    }
+
+    FakeBrowserControl* browser =
+        c.expectedPlace == Place::Pane ? pane() : t.browsers->created.last().data();
+    ASSERT_NE(browser, nullptr);
+    if (c.expectedPlace == Place::NewWindow) {
+        EXPECT_TRUE(pane()->navigations.isEmpty());
+        // The window opens empty before the lookup is sent to it.
+        ASSERT_EQ(browser->navigations.size(), 2);
+        EXPECT_TRUE(browser->navigations.first().url.isEmpty());
+    } else {
+        ASSERT_EQ(browser->navigations.size(), 1);
+    }
+    const FakeBrowserControl::Navigation& sent = browser->navigations.last();
+    EXPECT_EQ(sent.url, c.expectedUrl);
+    EXPECT_EQ(sent.isPost, c.expectPostRequest);
+    EXPECT_EQ(sent.postData, c.expectedBody);
+    EXPECT_EQ(sent.headers, c.expectPostRequest ? kHeaders : QString());
+}
+
+const QString kPostAddress = QStringLiteral("http://host/search?query=ab&x=1");
+const QString kPostTarget = QStringLiteral("http://host/search");
+const QByteArray kPostBody = QByteArrayLiteral("query=ab&x=1");
+const QString kGetAddress = QStringLiteral("http://host/find?q=a+b&lang=en");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DestinationTest,
+    ::testing::Values(DestinationCase{"GetToThePane",
+                                      kGetAddress,
+                                      false,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"PostToThePaneSendsTheBodyBytes",
+                                      kPostAddress,
+                                      true,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      kPostTarget,
+                                      true,
+                                      kPostBody},
+                      DestinationCase{"PostWithoutQuestionMarkIsAGet",
+                                      QStringLiteral("http://host/search"),
+                                      true,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      QStringLiteral("http://host/search"),
+                                      false,
+                                      {}},
+                      DestinationCase{"TrailingQuestionMarkPostsAnEmptyBody",
+                                      QStringLiteral("http://host/search?"),
+                                      true,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      kPostTarget,
+                                      true,
+                                      {}},
+                      DestinationCase{"BodySplitsAtTheFirstQuestionMark",
+                                      QStringLiteral("http://host/s?a=1?b=2"),
+                                      true,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      QStringLiteral("http://host/s"),
+                                      true,
+                                      QByteArrayLiteral("a=1?b=2")},
+                      DestinationCase{"BodyCharactersUpTo255AreOneByteEach",
+                                      QStringLiteral("http://host/s?q=caf\u00e9"),
+                                      true,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      QStringLiteral("http://host/s"),
+                                      true,
+                                      QByteArrayLiteral("q=caf\xe9")},
+                      DestinationCase{"WiderBodyCharactersAreSentEncoded",
+                                      QStringLiteral("http://host/s?q=\u20ac&x=\U0001F600"),
+                                      true,
+                                      {},
+                                      LookupDestination::BrowserPane,
+                                      Place::Pane,
+                                      QStringLiteral("http://host/s"),
+                                      true,
+                                      QByteArrayLiteral("q=%E2%82%AC&x=%F0%9F%98%80")},
+                      DestinationCase{"GetToANewWindow",
+                                      kGetAddress,
+                                      false,
+                                      {},
+                                      LookupDestination::NewWindow,
+                                      Place::NewWindow,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"PostToANewWindow",
+                                      kPostAddress,
+                                      true,
+                                      {},
+                                      LookupDestination::NewWindow,
+                                      Place::NewWindow,
+                                      kPostTarget,
+                                      true,
+                                      kPostBody},
+                      DestinationCase{"SettingZeroOpensTheDefaultBrowser",
+                                      kGetAddress,
+                                      false,
+                                      QStringLiteral("0"),
+                                      {},
+                                      Place::DefaultBrowser,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"SettingOneOpensANewWindow",
+                                      kGetAddress,
+                                      false,
+                                      QStringLiteral("1"),
+                                      {},
+                                      Place::NewWindow,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"SettingTwoStartsTheOtherBrowser",
+                                      kGetAddress,
+                                      false,
+                                      QStringLiteral("2"),
+                                      {},
+                                      Place::OtherBrowser,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"OtherSettingValuesMeanTheDefaultBrowser",
+                                      kGetAddress,
+                                      false,
+                                      QStringLiteral("7"),
+                                      {},
+                                      Place::DefaultBrowser,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"PaddedSettingValueMeansTheDefaultBrowser",
+                                      kGetAddress,
+                                      false,
+                                      QStringLiteral(" 1"),
+                                      {},
+                                      Place::DefaultBrowser,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"EmptySettingMeansTheDefaultBrowser",
+                                      kGetAddress,
+                                      false,
+                                      QString(),
+                                      {},
+                                      Place::DefaultBrowser,
+                                      kGetAddress,
+                                      false,
+                                      {}},
+                      DestinationCase{"PostNeverGoesToTheDefaultBrowser",
+                                      kPostAddress,
+                                      true,
+                                      QStringLiteral("0"),
+                                      {},
+                                      Place::NewWindow,
+                                      kPostTarget,
+                                      true,
+                                      kPostBody},
+                      DestinationCase{"PostNeverGoesToTheOtherBrowser",
+                                      kPostAddress,
+                                      true,
+                                      QStringLiteral("2"),
+                                      {},
+                                      Place::NewWindow,
+                                      kPostTarget,
+                                      true,
+                                      kPostBody},
+                      DestinationCase{"PostByDefaultBrowserDestinationOpensANewWindow",
+                                      kPostAddress,
+                                      true,
+                                      {},
+                                      LookupDestination::DefaultBrowser,
+                                      Place::NewWindow,
+                                      kPostTarget,
+                                      true,
+                                      kPostBody},
+                      DestinationCase{"OtherBrowserGetsTheAddressAsOneArgument",
+                                      QStringLiteral("http://host/?q=\"a b\";x"),
+                                      false,
+                                      QStringLiteral("2"),
+                                      {},
+                                      Place::OtherBrowser,
+                                      QStringLiteral("http://host/?q=\"a b\";x"),
+                                      false,
+                                      {}}),
+    [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.name; });
+
+TEST(PostBodyTest, WideCharactersAreEncodedInTheActiveCodePage) {
+    const IconvCodepage western(QStringLiteral("WINDOWS-1252"));
+    EXPECT_EQ(PostBody(QStringLiteral("q=\u20ac\u65e5"), western), QByteArrayLiteral("q=%80%3F"));
+}
+
+TEST(NavigateQueryTest, GivenBrowserIsUsedInsteadOfThePane) {
+    TestContext t;
+    createFixedWindows(t.ctx());
+    FakeBrowserControl other;
+    NavigateQuery(t.ctx(), kPostAddress, &other);
+    ASSERT_EQ(other.navigations.size(), 1);
+    EXPECT_EQ(other.navigations.first().postData, kPostBody);
+    EXPECT_TRUE(static_cast<FakeBrowserControl*>(t.ctx().frmMain->brwWeb())->navigations.isEmpty());
+}
+
+} // namespace
