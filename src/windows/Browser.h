@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/BrowserControl.h"
+
 #include <QMainWindow>
 
 class AppContext;
 class ActionList;
-class BrowserControl;
 class QAction;
+class QLabel;
 class QLineEdit;
 
 // A Simple Browser window: menus, a tool bar with Back, Forward, Refresh, Stop and an address
@@ -34,8 +36,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void connectPage();
+
+    void txtBrwAddrEnter();
+    // Sends an edit command to whichever control of this window has the focus.
+    void sendEditCommand(BrowserControl::EditAction action);
+
+    void brwWebBeforeNavigate2(const QString& url, bool* cancel);
+    void brwWebDownloadBegin();
+    void brwWebDownloadComplete();
+    void brwWebNavigateComplete2();
+    void brwWebDocumentComplete();
+    void brwWebCommandStateChange(int command, bool enable);
+
     AppContext& m_ctx;
     ActionList* m_actions = nullptr;
     BrowserControl* m_brwWeb = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
+    QLabel* m_statusLine = nullptr;
 };
