@@ -1,17 +1,119 @@
 #include "platform/LazyBrowser.h"
 
-// Placeholder until the engine module lands.
-LazyBrowser::LazyBrowser(QWidget* parent) : BrowserControl(parent) {}
-void LazyBrowser::Navigate(const QString&) {}
-void LazyBrowser::Navigate(const QString&, const QByteArray&, const QString&) {}
-void LazyBrowser::GoBack() {}
-void LazyBrowser::GoForward() {}
-void LazyBrowser::Refresh() {}
-void LazyBrowser::Stop() {}
-void LazyBrowser::ExecWB(int, int) {}
-void LazyBrowser::Edit(EditAction) {}
-QString LazyBrowser::LocationURL() const { return {}; }
-QString LazyBrowser::LocationName() const { return {}; }
-bool LazyBrowser::Busy() const { return false; }
-BrowserControl* LazyBrowser::engine() { return nullptr; }
-bool webEngineLoaded() { return false; }
+#include "platform/Logging.h"
+#include "platform/ModuleLoader.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+using EngineFactory = BrowserControl* (*)(QWidget* parent);
+
+// Shared by every control: the module is loaded once per process.
+EngineFactory g_engineFactory = nullptr;
+
+EngineFactory loadEngineFactory(QString* error) {
+    if (!g_engineFactory) {
+        void* symbol = ModuleLoader::resolve(QStringLiteral("vorlix_webengine.so"),
+                                             "vorlix_create_browser", error);
+        g_engineFactory = reinterpret_cast<EngineFactory>(symbol);
+        if (g_engineFactory)
+            qCInfo(lcBrowser) << "web page engine loaded";
+    }
+    return g_engineFactory;
+}
+
+} // namespace
+
+bool webEngineLoaded() {
+    return g_engineFactory != nullptr;
+}
+
+LazyBrowser::LazyBrowser(QWidget* parent)
+    : BrowserControl(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+BrowserControl* LazyBrowser::engine() {
+    if (m_engine)
+        return m_engine;
+    QString error;
+    const EngineFactory factory = loadEngineFactory(&error);
+    if (!factory) {
+        Q_EMIT ErrorRaised(QStringLiteral("The web page engine could not be loaded: ") + error);
+        return nullptr;
+    }
+    m_engine = factory(this);
+    layout()->addWidget(m_engine);
+    setFocusProxy(m_engine);
+    connect(m_engine, &BrowserControl::BeforeNavigate2, this, &BrowserControl::BeforeNavigate2);
+    connect(m_engine, &BrowserControl::NavigateComplete2, this, &BrowserControl::NavigateComplete2);
+    connect(m_engine, &BrowserControl::DocumentComplete, this, &BrowserControl::DocumentComplete);
+    connect(m_engine, &BrowserControl::DownloadBegin, this, &BrowserControl::DownloadBegin);
+    connect(m_engine, &BrowserControl::DownloadComplete, this, &BrowserControl::DownloadComplete);
+    connect(m_engine, &BrowserControl::CommandStateChange, this,
+            &BrowserControl::CommandStateChange);
+    connect(m_engine, &BrowserControl::ErrorRaised, this, &BrowserControl::ErrorRaised);
+    return m_engine;
+}
+
+void LazyBrowser::Navigate(const QString& url) {
+    if (url.isEmpty())
+        return;
+    if (BrowserControl* page = engine())
+        page->Navigate(url);
+}
+
+void LazyBrowser::Navigate(const QString& url, const QByteArray& postData, const QString& headers) {
+    if (url.isEmpty())
+        return;
+    if (BrowserControl* page = engine())
+        page->Navigate(url, postData, headers);
+}
+
+// Without a page there is no history to step through, nothing to reload, stop or edit.
+
+void LazyBrowser::GoBack() {
+    if (m_engine)
+        m_engine->GoBack();
+}
+
+void LazyBrowser::GoForward() {
+    if (m_engine)
+        m_engine->GoForward();
+}
+
+void LazyBrowser::Refresh() {
+    if (m_engine)
+        m_engine->Refresh();
+}
+
+void LazyBrowser::Stop() {
+    if (m_engine)
+        m_engine->Stop();
+}
+
+void LazyBrowser::ExecWB(int command, int option) {
+    if (m_engine)
+        m_engine->ExecWB(command, option);
+    else
+        Q_EMIT ErrorRaised(QStringLiteral("There is no page to print."));
+}
+
+void LazyBrowser::Edit(EditAction action) {
+    if (m_engine)
+        m_engine->Edit(action);
+}
+
+QString LazyBrowser::LocationURL() const {
+    return m_engine ? m_engine->LocationURL() : QString();
+}
+
+QString LazyBrowser::LocationName() const {
+    return m_engine ? m_engine->LocationName() : QString();
+}
+
+bool LazyBrowser::Busy() const {
+    return m_engine && m_engine->Busy();
+}

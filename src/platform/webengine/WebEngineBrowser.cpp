@@ -1,1 +1,257 @@
-// Placeholder until the engine module lands.
+#include "platform/webengine/WebEngineBrowser.h"
+
+#include "platform/Logging.h"
+#include "platform/webengine/HeaderLines.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+WebEnginePage::WebEnginePage(WebEngineBrowser* browser)
+    : QWebEnginePage(browser)
+    , m_browser(browser) {}
+
+bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                            bool isMainFrame) {
+    qCDebug(lcBrowser) << "navigation request" << url << type << "main frame" << isMainFrame;
+    return m_browser->beforeNavigate(url, isMainFrame);
+}
+
+QWebEnginePage* WebEnginePage::createWindow(WebWindowType) {
+    return this;
+}
+
+WebEngineBrowser::WebEngineBrowser(QWidget* parent)
+    : BrowserControl(parent) {
+    m_view = new QWebEngineView(this);
+    m_page = new WebEnginePage(this);
+    m_view->setPage(m_page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::loadingChanged);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
+        // A move within the same document (an anchor, a script's history entry) loads nothing,
+        // so the engine reports no load for it; its new location is reported all the same.
+        if (m_engineLoading)
+            return;
+        Q_EMIT NavigateComplete2();
+        Q_EMIT DocumentComplete();
+    });
+    connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this,
+            [this] { historyActionChanged(QWebEnginePage::Back, CommandBack, &m_canGoBack); });
+    connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this, [this] {
+        historyActionChanged(QWebEnginePage::Forward, CommandForward, &m_canGoForward);
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                m_loading = false;
+                m_engineLoading = false;
+                Q_EMIT ErrorRaised(QStringLiteral("The page stopped unexpectedly. Refresh to "
+                                                  "load it again."));
+            });
+}
+
+WebEngineBrowser::~WebEngineBrowser() {
+    // The view goes first, so it never shows a page that is already gone.
+    delete m_view;
+    delete m_page;
+}
+
+QUrl WebEngineBrowser::addressOf(const QString& url) {
+    const QUrl address = QUrl::fromUserInput(url);
+    if (!address.isValid())
+        Q_EMIT ErrorRaised(QStringLiteral("\"%1\" is not a valid address.").arg(url));
+    return address;
+}
+
+void WebEngineBrowser::Navigate(const QString& url) {
+    if (url.isEmpty())
+        return;
+    const QUrl address = addressOf(url);
+    if (address.isValid())
+        m_view->load(address);
+}
+
+void WebEngineBrowser::Navigate(const QString& url, const QByteArray& postData,
+                                const QString& headers) {
+    if (url.isEmpty())
+        return;
+    const QUrl address = addressOf(url);
+    if (!address.isValid())
+        return;
+    QWebEngineHttpRequest request(address, QWebEngineHttpRequest::Post);
+    request.setPostData(postData);
+    for (const auto& [name, value] : parseHeaderLines(headers))
+        request.setHeader(name, value);
+    m_view->load(request);
+}
+
+void WebEngineBrowser::GoBack() {
+    m_view->back();
+}
+
+void WebEngineBrowser::GoForward() {
+    m_view->forward();
+}
+
+void WebEngineBrowser::Refresh() {
+    m_view->reload();
+}
+
+void WebEngineBrowser::Stop() {
+    m_view->stop();
+}
+
+void WebEngineBrowser::ExecWB(int command, int option) {
+    if (command == ExecPrint)
+        print(option != OptionDontPrompt);
+    else if (command == ExecPrintPreview)
+        printPreview();
+    else
+        Q_EMIT ErrorRaised(QStringLiteral("The page does not support command %1.").arg(command));
+}
+
+void WebEngineBrowser::Edit(EditAction action) {
+    switch (action) {
+    case EditAction::Undo:
+        m_page->triggerAction(QWebEnginePage::Undo);
+        break;
+    case EditAction::Cut:
+        m_page->triggerAction(QWebEnginePage::Cut);
+        break;
+    case EditAction::Copy:
+        m_page->triggerAction(QWebEnginePage::Copy);
+        break;
+    case EditAction::Paste:
+        m_page->triggerAction(QWebEnginePage::Paste);
+        break;
+    }
+}
+
+QString WebEngineBrowser::LocationURL() const {
+    return m_page->url().toString();
+}
+
+QString WebEngineBrowser::LocationName() const {
+    return m_page->title();
+}
+
+bool WebEngineBrowser::beforeNavigate(const QUrl& url, bool isMainFrame) {
+    bool cancel = false;
+    Q_EMIT BeforeNavigate2(url.toString(), &cancel);
+    if (cancel) {
+        // The engine still reports the start and the end of a refused page load; as far as the
+        // handlers are concerned nothing happens.
+        if (isMainFrame)
+            m_refusedUrl = url;
+        return false;
+    }
+    if (isMainFrame) {
+        m_refusedUrl.clear();
+        // The engine reports one start for a whole stretch of loading; a page that follows a
+        // refused one within it is reported from here.
+        if (m_engineLoading && !m_loading) {
+            m_loading = true;
+            Q_EMIT DownloadBegin();
+        }
+    } else if (!m_engineLoading) {
+        // A frame that loads after its page has finished: the engine tells nothing of its end,
+        // so it is reported as done at once rather than leaving the handlers mid-navigation.
+        QTimer::singleShot(0, this, [this] {
+            if (m_engineLoading)
+                return;
+            Q_EMIT NavigateComplete2();
+            Q_EMIT DocumentComplete();
+        });
+    }
+    return true;
+}
+
+void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
+    qCDebug(lcBrowser) << "loading" << info.status() << info.url() << "error page"
+                       << info.isErrorPage() << info.errorCode() << info.errorString();
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_engineLoading = true;
+        const bool refused = !m_refusedUrl.isEmpty() && info.url() == m_refusedUrl;
+        m_refusedUrl.clear();
+        if (!refused && !m_loading) {
+            m_loading = true;
+            Q_EMIT DownloadBegin();
+        }
+        return;
+    }
+    m_engineLoading = false;
+    if (!m_loading)
+        return;
+    m_loading = false;
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+        // Stopped before anything arrived: the old page stays, so there is no new location.
+        Q_EMIT DownloadComplete();
+        return;
+    }
+    // A failed load shows the engine's error page, which is a page like any other. Reported only
+    // now, so that the title of the page is known along with its location.
+    Q_EMIT NavigateComplete2();
+    Q_EMIT DownloadComplete();
+    Q_EMIT DocumentComplete();
+}
+
+void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, int command,
+                                            bool* lastState) {
+    const bool enabled = m_page->action(action)->isEnabled();
+    if (enabled == *lastState)
+        return;
+    *lastState = enabled;
+    Q_EMIT CommandStateChange(command, enabled);
+}
+
+void WebEngineBrowser::print(bool prompt) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (prompt) {
+        QPrintDialog dialog(&printer, window());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    if (!printAndWait(&printer))
+        Q_EMIT ErrorRaised(QStringLiteral("The page could not be printed."));
+}
+
+void WebEngineBrowser::printPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, window());
+    bool failed = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, &failed](QPrinter* target) { failed = !printAndWait(target) || failed; });
+    preview.exec();
+    if (failed)
+        Q_EMIT ErrorRaised(QStringLiteral("The preview of the page could not be made."));
+}
+
+bool WebEngineBrowser::printAndWait(QPrinter* printer) {
+    // The page prints asynchronously; the printer must live until it is done.
+    QEventLoop loop;
+    bool success = false;
+    connect(m_view, &QWebEngineView::printFinished, &loop, [&loop, &success](bool ok) {
+        success = ok;
+        loop.quit();
+    });
+    m_view->print(printer);
+    loop.exec();
+    return success;
+}
+
+extern "C" Q_DECL_EXPORT BrowserControl* vorlix_create_browser(QWidget* parent) {
+    return new WebEngineBrowser(parent);
+}
