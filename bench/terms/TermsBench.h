@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class AppContext;
+class RecordingDialogs;
+class TfrmMain;
+
+// What the term list benchmarks share: generated terms, term list files, a real main window
+// offscreen, and a clean end when a measurement cannot be made.
+namespace termsbench {
+
+// `count` terms like a user collects them: one to three words of mixed case, some with accented
+// letters, 3 to 30 characters, no two equal regardless of letter case. The same on every run.
+QStringList generateTerms(int count);
+
+// Writes the terms as a term list file: UTF-8, CR LF after every line.
+void writeTermFile(const QString& path, const QStringList& terms);
+
+// The bare baseline of a load: the whole file read, decoded and split on its line ends.
+QStringList readAndSplit(const QString& path);
+
+// The real main window, created and started as the program does it (the term list restore
+// included), shown offscreen. Every round gets a fresh one with settings of its own. A dialog
+// would stop the measurement, so dialogs are only recorded and then reported as a failure.
+class MainWindow {
+public:
+    MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    TfrmMain& main() const;
+    int termCount() const;
+    // Fails the benchmark when a dialog was shown since the window was made.
+    void checkNoDialogs() const;
+
+private:
+    QTemporaryDir m_dir;
+    RecordingDialogs* m_dialogs = nullptr;
+    std::unique_ptr<AppContext> m_ctx;
+};
+
+// Ends the benchmark with a message; run() reports it once everything is cleaned up.
+[[noreturn]] void fail(const QString& message);
+
+// Makes the application offscreen with fresh HOME and XDG folders, runs body with a scratch
+// folder for its files, and returns the exit code.
+int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body);
+
+// Lets the window catch up with everything the last calls scheduled (view layout, enabling).
+void settle();
+
+} // namespace termsbench
