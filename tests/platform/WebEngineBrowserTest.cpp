@@ -226,6 +226,17 @@ TEST_F(WebEngineBrowserTest, MoveWithinThePageReportsTheNewLocation) {
     EXPECT_EQ(server.requestsTo("/long").size(), 1);
 }
 
+TEST_F(WebEngineBrowserTest, PageAskingForANewWindowLoadsItHere) {
+    server.setHtml("/opener", page("Opener", "<script>window.open('/popup');</script>"));
+    server.setHtml("/popup", page("Popup"));
+    load(QStringLiteral("/opener"));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return browser.LocationURL() == address(QStringLiteral("/popup")); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.LocationName() == "Popup"; }, 30000));
+    EXPECT_EQ(server.requestsTo("/popup").size(), 1);
+}
+
 TEST_F(WebEngineBrowserTest, PrintAfterTheDialogWritesThePage) {
     server.setHtml("/printable", page("Printable", "<h1>Print me</h1>"));
     load(QStringLiteral("/printable"));
