@@ -1,0 +1,176 @@
+#include "ListsBench.h"
+
+#include "catalogue/ServiceTreeModel.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// Answers every dialog with Cancel and remembers its text.
+class RecordingListDialogs : public Dialogs {
+public:
+    QStringList shown;
+
+    void information(QWidget*, const QString& text) override { shown.append(text); }
+    void warning(QWidget*, const QString& text) override { shown.append(text); }
+    void error(QWidget*, const QString& text) override { shown.append(text); }
+    Answer confirm(QWidget*, const QString& text) override {
+        shown.append(text);
+        return Answer::Cancel;
+    }
+    bool ask(QWidget*, const QString& text) override {
+        shown.append(text);
+        return false;
+    }
+    std::optional<QString> input(QWidget*, const QString& caption, const QString&,
+                                 const QString&) override {
+        shown.append(caption);
+        return std::nullopt;
+    }
+    QString openFileName(QWidget*, const QString& caption, const QString&,
+                         const QString&) override {
+        shown.append(caption);
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
+                         const QString&) override {
+        shown.append(caption);
+        return {};
+    }
+    std::optional<QFont> font(QWidget*, const QFont&) override {
+        shown.append(QStringLiteral("font"));
+        return std::nullopt;
+    }
+};
+
+namespace listsbench {
+
+namespace {
+
+struct Failure {
+    QString message;
+};
+
+const char* const Words[] = {"Atlas",  "Lexicon", "Finder", "Scholar", "Index", "Archive",
+                             "Lookup", "Wiki",    "Docs",   "Papers",  "Code",  "Maps"};
+
+std::unique_ptr<TServiceData> makeService(int number) {
+    auto service = std::make_unique<TServiceData>(QStringLiteral("%1 %2 %3")
+                                                      .arg(QLatin1String(Words[number % 12]),
+                                                           QLatin1String(Words[(number / 12) % 12]),
+                                                           QString::number(number)));
+    service->Query =
+        QStringLiteral("https://s%1.example.org/search?q=$s&lang=en&page=1").arg(number);
+    // Days in 2019 to 2026, at a time of day to the second.
+    service->Added = 43466 + (number * 37) % 2900 + double((number * 7919) % 86400) / 86400.0;
+    if (number % 2 == 0)
+        service->Updated = service->Added + (number % 90);
+    if (number % 10 == 0)
+        service->Method = 1;
+    if (number % 20 == 0)
+        service->HotKey = 0x4000 | (0x70 + number % 12);
+    return service;
+}
+
+} // namespace
+
+std::unique_ptr<ServiceNode> generateDatabase() {
+    auto root = std::make_unique<ServiceNode>();
+    int number = 0;
+    for (int f = 0; f < 40; ++f) {
+        ServiceNode* folder =
+            root->append(std::make_unique<TFolderData>(QStringLiteral("Folder %1").arg(f)));
+        folder->expanded = f % 4 == 0;
+        for (int s = 0; s < 5; ++s) {
+            ServiceNode* sub = folder->append(
+                std::make_unique<TFolderData>(QStringLiteral("Subfolder %1.%2").arg(f).arg(s)));
+            sub->expanded = s == 0;
+            for (int i = 0; i < ServiceCount / 200; ++i)
+                sub->append(makeService(number++));
+        }
+    }
+    return root;
+}
+
+Tree::Tree(bool shown)
+    : m_dialogs(std::make_unique<RecordingListDialogs>())
+    , m_tree(std::make_unique<TServiceTree>(*m_dialogs, m_clock)) {
+    m_tree->resize(400, 600);
+    if (shown)
+        m_tree->show();
+    settle();
+}
+
+Tree::~Tree() = default;
+
+void Tree::checkNoDialogs() const {
+    if (!m_dialogs->shown.isEmpty())
+        fail(QStringLiteral("a dialog was shown: ") + m_dialogs->shown.first());
+}
+
+void fillTree(TServiceTree& tree, const ServiceNode& parent) {
+    std::vector<std::pair<const ServiceNode*, ServiceNode*>> pending;
+    for (const auto& child : parent.children)
+        pending.emplace_back(child.get(), tree.rootNode());
+    std::vector<std::unique_ptr<ServiceNode>> top;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const auto [source, into] = pending[i];
+        auto copy = std::make_unique<ServiceNode>(source->record->clone());
+        copy->expanded = source->expanded;
+        ServiceNode* placed = nullptr;
+        if (into == tree.rootNode()) {
+            top.push_back(std::move(copy));
+            placed = top.back().get();
+        } else {
+            placed = into->append(std::move(copy));
+        }
+        for (const auto& child : source->children)
+            pending.emplace_back(child.get(), placed);
+    }
+    tree.serviceModel()->appendSubtrees(tree.rootNode(), std::move(top));
+}
+
+int countServices(const ServiceNode& parent) {
+    int count = 0;
+    for (const auto& child : parent.children)
+        count += (child->isFolder() ? 0 : 1) + countServices(*child);
+    return count;
+}
+
+void fail(const QString& message) {
+    throw Failure{message};
+}
+
+int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        QTemporaryDir scratch;
+        if (!scratch.isValid())
+            fail(QStringLiteral("no scratch folder"));
+        body(scratch.path());
+        return 0;
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(failure.message));
+        return 2;
+    }
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+double elapsedMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace listsbench

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "catalogue/ServiceTree.h"
+#include "platform/Clock.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class RecordingListDialogs;
+
+// What the service list benchmarks share: a generated service database, a real service tree
+// offscreen, and a clean end when a measurement cannot be made.
+namespace listsbench {
+
+inline constexpr int ServiceCount = 20000;
+
+// A service database of ServiceCount services: 40 folders of 5 subfolders of 100 services,
+// some folders expanded, every service with its added date, half with an updated date, one in
+// ten by POST, one in twenty with a hot key. The same on every run.
+std::unique_ptr<ServiceNode> generateDatabase();
+
+// A real tree, offscreen, whose dialogs are recorded; a round must show none. Hidden, it is
+// the service database as the program loads it at start-up, with the services manager closed.
+class Tree {
+public:
+    explicit Tree(bool shown = false);
+    ~Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    TServiceTree& tree() { return *m_tree; }
+    // Fails the benchmark when a dialog was shown since the tree was made.
+    void checkNoDialogs() const;
+
+private:
+    std::unique_ptr<RecordingListDialogs> m_dialogs;
+    SystemClock m_clock;
+    std::unique_ptr<TServiceTree> m_tree;
+};
+
+// Puts copies of the nodes under parent into the tree, as its top level.
+void fillTree(TServiceTree& tree, const ServiceNode& parent);
+
+// Services and folders in the tree, counted through every level.
+int countServices(const ServiceNode& parent);
+
+// Ends the benchmark with a message; run() reports it once everything is cleaned up.
+[[noreturn]] void fail(const QString& message);
+
+// Makes the application offscreen, runs body with a scratch folder for its files, and returns
+// the exit code.
+int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body);
+
+// Lets the view catch up with everything the last calls scheduled.
+void settle();
+
+double elapsedMs(const std::function<void()>& work);
+
+} // namespace listsbench
