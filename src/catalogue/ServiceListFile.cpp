@@ -9,27 +9,74 @@
 
 namespace {
 
-// One element (or any other node) of a parsed document, as the records read it.
+bool equals(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// One element (or any other node) of a parsed document, as the records read it. The attributes
+// the records ask for are found in one pass, so the many questions about absent ones cost little.
 class PugiElement final : public XmlElementReader {
 public:
     explicit PugiElement(pugi::xml_node node)
-        : m_node(node) {}
-    bool has(const char* name) const override { return !m_node.attribute(name).empty(); }
-    QString attribute(const char* name) const override {
-        return QString::fromUtf8(m_node.attribute(name).value());
+        : m_node(node)
+    {
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const int slot = slotOf(a.name());
+            if (slot >= 0 && !m_values[slot])
+                m_values[slot] = a.value();
+        }
+    }
+    bool has(const char* name) const override
+    {
+        const int slot = slotOf(name);
+        return slot >= 0 ? m_values[slot] != nullptr : !m_node.attribute(name).empty();
+    }
+    QString attribute(const char* name) const override
+    {
+        const int slot = slotOf(name);
+        return QString::fromUtf8(slot >= 0 ? m_values[slot] : m_node.attribute(name).value());
     }
 
 private:
+    static int slotOf(const char* name)
+    {
+        switch (name[0]) {
+        case 'n':
+            return equals(name, "name") ? 0 : -1;
+        case 'q':
+            return equals(name, "query") ? 1 : -1;
+        case 'm':
+            return equals(name, "method") ? 2 : -1;
+        case 'a':
+            return equals(name, "added") ? 3 : -1;
+        case 'u':
+            return equals(name, "updated") ? 4 : -1;
+        case 'i':
+            return equals(name, "image") ? 5 : -1;
+        case 'h':
+            return equals(name, "hotkey") ? 6 : -1;
+        default:
+            return -1;
+        }
+    }
+
     pugi::xml_node m_node;
+    const char* m_values[7] = {};
 };
 
-bool isFolderElement(const pugi::xml_node& node) {
+bool isFolderElement(const pugi::xml_node& node)
+{
     if (node.type() != pugi::node_element)
         return false;
     const char* name = node.name();
     if (const char* colon = std::strrchr(name, ':'))
         name = colon + 1;
-    return std::strcmp(name, "folder") == 0;
+    return equals(name, "folder");
 }
 
 // "True" or "False" in any case, or a decimal number (0 false, anything else true).

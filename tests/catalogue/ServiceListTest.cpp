@@ -358,6 +358,59 @@ TEST_F(ServiceListTest, AFailedSaveLeavesThePreviousFileWhole) {
     EXPECT_FALSE(tree->SaveList(QString(), &error));
 }
 
+// Every service of the shipped lists, depth first.
+void collectServices(const ServiceNode& parent, std::vector<const TServiceData*>& services,
+                     int& folders) {
+    for (const auto& child : parent.children) {
+        if (const auto* service = dynamic_cast<const TServiceData*>(child->record.get()))
+            services.push_back(service);
+        else
+            ++folders;
+        collectServices(*child, services, folders);
+    }
+}
+
+TEST_F(ServiceListTest, TheShippedListsLoadCleanlyAndSaveBackUnchanged) {
+    struct Case {
+        const char* file;
+        bool allowFolders;
+    };
+    for (const Case& c : {Case{"_remote.vrd", true}, Case{"QuickList.vrq", false}}) {
+        SCOPED_TRACE(c.file);
+        const QString shipped = QStringLiteral(VORLIX_DEFAULTS_DIR "/") + QLatin1String(c.file);
+        auto tree = makeTree(c.allowFolders);
+        ASSERT_TRUE(tree->LoadList(shipped));
+        EXPECT_TRUE(context.dialogs->shown.isEmpty())
+            << context.dialogs->texts().join(u'\n').toStdString();
+
+        std::vector<const TServiceData*> services;
+        int folders = 0;
+        collectServices(*tree->rootNode(), services, folders);
+        int posts = 0;
+        for (const TServiceData* service : services) {
+            SCOPED_TRACE(service->Name.toStdString());
+            EXPECT_TRUE(service->Query.startsWith(QLatin1String("https://")));
+            EXPECT_EQ(service->Query.count(QLatin1String("$s")), 1);
+            posts += service->isPost();
+            if (service->isPost()) {
+                EXPECT_TRUE(service->Query.contains(QLatin1Char('?')));
+            }
+        }
+        if (c.allowFolders) {
+            EXPECT_GE(folders, 5);
+            EXPECT_GE(services.size(), 50u);
+            EXPECT_GE(posts, 1);
+        } else {
+            EXPECT_EQ(folders, 0);
+            EXPECT_GE(services.size(), 4u);
+        }
+
+        const QString copy = path(QLatin1String(c.file));
+        ASSERT_TRUE(tree->SaveList(copy));
+        EXPECT_EQ(readFile(copy), readFile(shipped));
+    }
+}
+
 class RemoteListTest : public ServiceListTest {
 protected:
     QString url(const char* path) const { return server.url(QLatin1String(path)).toString(); }
