@@ -9,8 +9,7 @@
 
 namespace {
 
-bool equals(const char* a, const char* b)
-{
+bool equals(const char* a, const char* b) {
     while (*a && *a == *b) {
         ++a;
         ++b;
@@ -18,59 +17,50 @@ bool equals(const char* a, const char* b)
     return *a == *b;
 }
 
-// One element (or any other node) of a parsed document, as the records read it. The attributes
-// the records ask for are found in one pass, so the many questions about absent ones cost little.
+// One element (or any other node) of a parsed document, as the records read it. Its attributes
+// are gathered once, and a lookup compares first letters before whole names: the records ask
+// for each of their attributes, present or not, and most are absent.
 class PugiElement final : public XmlElementReader {
 public:
     explicit PugiElement(pugi::xml_node node)
-        : m_node(node)
-    {
+        : m_node(node) {
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            const int slot = slotOf(a.name());
-            if (slot >= 0 && !m_values[slot])
-                m_values[slot] = a.value();
+            if (m_count == MaxKept) {
+                m_keptAll = false;
+                break;
+            }
+            m_attributes[m_count++] = {a.name(), a.value()};
         }
     }
-    bool has(const char* name) const override
-    {
-        const int slot = slotOf(name);
-        return slot >= 0 ? m_values[slot] != nullptr : !m_node.attribute(name).empty();
-    }
-    QString attribute(const char* name) const override
-    {
-        const int slot = slotOf(name);
-        return QString::fromUtf8(slot >= 0 ? m_values[slot] : m_node.attribute(name).value());
-    }
+    bool has(const char* name) const override { return find(name) != nullptr; }
+    QString attribute(const char* name) const override { return QString::fromUtf8(find(name)); }
 
 private:
-    static int slotOf(const char* name)
-    {
-        switch (name[0]) {
-        case 'n':
-            return equals(name, "name") ? 0 : -1;
-        case 'q':
-            return equals(name, "query") ? 1 : -1;
-        case 'm':
-            return equals(name, "method") ? 2 : -1;
-        case 'a':
-            return equals(name, "added") ? 3 : -1;
-        case 'u':
-            return equals(name, "updated") ? 4 : -1;
-        case 'i':
-            return equals(name, "image") ? 5 : -1;
-        case 'h':
-            return equals(name, "hotkey") ? 6 : -1;
-        default:
-            return -1;
+    static constexpr int MaxKept = 8;
+    struct Attribute {
+        const char* name;
+        const char* value;
+    };
+
+    const char* find(const char* name) const {
+        for (int i = 0; i < m_count; ++i) {
+            const Attribute& a = m_attributes[i];
+            if (a.name[0] == name[0] && equals(a.name, name))
+                return a.value;
         }
+        if (m_keptAll)
+            return nullptr;
+        const pugi::xml_attribute a = m_node.attribute(name);
+        return a ? a.value() : nullptr;
     }
 
     pugi::xml_node m_node;
-    const char* m_values[7] = {};
+    Attribute m_attributes[MaxKept];
+    int m_count = 0;
+    bool m_keptAll = true;
 };
 
-bool isFolderElement(const pugi::xml_node& node)
-{
+bool isFolderElement(const pugi::xml_node& node) {
     if (node.type() != pugi::node_element)
         return false;
     const char* name = node.name();
