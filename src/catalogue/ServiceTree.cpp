@@ -196,7 +196,7 @@ void TServiceTree::DeleteSelectedNodes() {
 }
 
 bool TServiceTree::isNodeExpanded(const ServiceNode* node) const {
-    return node && node->expanded;
+    return node && node != rootNode() && isExpanded(indexOf(node));
 }
 
 void TServiceTree::setNodeExpanded(ServiceNode* node, bool expanded) {
@@ -223,7 +223,22 @@ void TServiceTree::applyExpandedFlags(const QModelIndex& parent, int first, int 
     }
 }
 
+void TServiceTree::syncExpandedFlags() {
+    std::vector<ServiceNode*> pending{rootNode()};
+    while (!pending.empty()) {
+        ServiceNode* node = pending.back();
+        pending.pop_back();
+        for (const auto& child : node->children) {
+            if (child->children.empty() && !child->isFolder())
+                continue;
+            child->expanded = isExpanded(indexOf(child.get()));
+            pending.push_back(child.get());
+        }
+    }
+}
+
 void TServiceTree::startDrag(Qt::DropActions) {
+    syncExpandedFlags();
     QMimeData* data = m_model->mimeData(selectionModel()->selectedIndexes());
     if (!data)
         return;

@@ -116,6 +116,8 @@ protected:
 
 private:
     void applyExpandedFlags(const QModelIndex& parent, int first, int last);
+    // Takes the view's expanded state into the nodes before they are written or dragged.
+    void syncExpandedFlags();
     void dropFiles(const QList<QUrl>& urls);
     void drawTreeLines(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
 

@@ -36,6 +36,7 @@ bool TServiceTree::SaveList(const QString& path, QString* error) {
             *error = QStringLiteral("No file name given");
         return false;
     }
+    syncExpandedFlags();
     std::vector<const ServiceNode*> topLevel;
     topLevel.reserve(rootNode()->children.size());
     for (const auto& node : rootNode()->children)
@@ -47,6 +48,7 @@ bool TServiceTree::SaveList(const QString& path, QString* error) {
 }
 
 bool TServiceTree::ExportSelection(const QString& path, QString* error) {
+    syncExpandedFlags();
     return WriteServiceListFile(
         path, WriteServiceList(constNodes(selectedNodes(true)), m_allowFolders), error);
 }

@@ -113,6 +113,24 @@ TEST_F(ServiceListTest, ASavedListHasTheDocumentFormatByteForByte) {
     }
 }
 
+TEST_F(ServiceListTest, SavedExpansionFollowsTheView) {
+    auto tree = makeTree();
+    build(*tree, QStringLiteral("F[G[x]],H[]"));
+    const QString file = path(QStringLiteral("expanded.vrd"));
+    for (const bool expandAll : {true, false}) {
+        SCOPED_TRACE(expandAll ? "expandAll" : "collapseAll");
+        if (expandAll)
+            tree->expandAll();
+        else
+            tree->collapseAll();
+        ASSERT_TRUE(tree->SaveList(file));
+        EXPECT_EQ(readFile(file).count("expanded=\"True\""), expandAll ? 3 : 0);
+        auto reread = makeTree();
+        ASSERT_TRUE(reread->LoadList(file));
+        EXPECT_EQ(reread->isNodeExpanded(find(*reread, QStringLiteral("G"))), expandAll);
+    }
+}
+
 TEST_F(ServiceListTest, EveryFieldSurvivesASaveAndALoad) {
     auto tree = makeTree();
     ServiceNode* folder = tree->AddFolder(std::make_unique<TFolderData>(QStringLiteral("<&\"'>")));
