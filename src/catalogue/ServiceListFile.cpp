@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -139,6 +140,39 @@ bool WriteServiceListFile(const QString& path, const QByteArray& bytes, QString*
     return true;
 }
 
+namespace {
+
+// One node of a list into folder: a "folder" element becomes a folder (dropped when folders are
+// not allowed), anything else a service. For a folder element, returns the folder's node, or
+// null without one; the caller reads the element's children next.
+std::optional<ServiceNode*> ReadNodeXml(const pugi::xml_node& node, ServiceNode* folder,
+                                        bool allowFolders, const XmlReadContext& context) {
+    if (isFolderElement(node)) {
+        auto record = std::make_unique<TFolderData>(QString());
+        record->LoadFromXml(PugiElement(node), context);
+        return allowFolders ? folder->append(std::move(record)) : nullptr;
+    }
+    auto record = std::make_unique<TServiceData>(QString());
+    record->LoadFromXml(PugiElement(node), context);
+    folder->append(std::move(record));
+    return std::nullopt;
+}
+
+// Expands or collapses a folder read from element by its "expanded" attribute; false when the
+// value is no Boolean.
+bool applyExpanded(const pugi::xml_node& element, ServiceNode* folder) {
+    const pugi::xml_attribute expanded = element.attribute("expanded");
+    if (!folder || expanded.empty())
+        return true;
+    bool value = false;
+    if (!parseBoolean(expanded.value(), &value))
+        return false;
+    folder->expanded = value;
+    return true;
+}
+
+} // namespace
+
 ServiceListStatus ReadServiceList(QByteArray document, ServiceNode& into,
                                   const ServiceListReadOptions& options) {
     pugi::xml_document doc;
@@ -158,9 +192,9 @@ ServiceListStatus ReadServiceList(QByteArray document, ServiceNode& into,
     const XmlReadContext context{options.dialogs, options.parent, !version.empty(),
                                  QString::fromUtf8(version.value()), options.today};
 
-    // ReadNodeXml over the whole document, with an explicit stack instead of recursion. A frame
-    // is one element's children being read into a folder node; its "expanded" attribute is
-    // applied once they are all read.
+    // ReadNodeXml for every node, with an explicit stack instead of recursion. A frame is one
+    // element's children being read into a folder node; its "expanded" attribute is applied
+    // once they are all read.
     struct Frame {
         pugi::xml_node next;      // the next child to read
         ServiceNode* folder;      // where the children go
@@ -171,32 +205,19 @@ ServiceListStatus ReadServiceList(QByteArray document, ServiceNode& into,
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (!frame.next) {
-            const pugi::xml_attribute expanded = frame.element.attribute("expanded");
-            if (frame.createdNode && !expanded.empty()) {
-                bool value = false;
-                if (!parseBoolean(expanded.value(), &value))
-                    return ServiceListStatus::BadExpanded;
-                frame.createdNode->expanded = value;
-            }
+            if (!applyExpanded(frame.element, frame.createdNode))
+                return ServiceListStatus::BadExpanded;
             stack.pop_back();
             continue;
         }
         const pugi::xml_node node = frame.next;
         frame.next = node.next_sibling();
         ServiceNode* folder = frame.folder;
-        if (isFolderElement(node)) {
-            if (stack.size() > static_cast<size_t>(MaxFolderDepth))
-                return ServiceListStatus::TooDeep;
-            auto record = std::make_unique<TFolderData>(QString());
-            record->LoadFromXml(PugiElement(node), context);
-            ServiceNode* created =
-                options.allowFolders ? folder->append(std::move(record)) : nullptr;
-            stack.push_back({node.first_child(), created ? created : folder, node, created});
-        } else {
-            auto record = std::make_unique<TServiceData>(QString());
-            record->LoadFromXml(PugiElement(node), context);
-            folder->append(std::move(record));
-        }
+        if (isFolderElement(node) && stack.size() > static_cast<size_t>(MaxFolderDepth))
+            return ServiceListStatus::TooDeep;
+        if (const std::optional<ServiceNode*> created =
+                ReadNodeXml(node, folder, options.allowFolders, context))
+            stack.push_back({node.first_child(), *created ? *created : folder, node, *created});
     }
     return ServiceListStatus::Ok;
 }
