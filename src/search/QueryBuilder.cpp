@@ -6,59 +6,112 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 namespace {
 
-// Output width of each byte: 1 for a byte kept as it is or written as "+", 3 for "%XX".
-constexpr std::array<unsigned char, 256> makeWidths() {
-    std::array<unsigned char, 256> widths{};
+constexpr bool isKept(int b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '!' ||
+           b == '$' || b == '\'' || b == '(' || b == ')' || b == '*' || b == '-' || b == '.' ||
+           b == '@' || b == '_';
+}
+
+// The encoding of each byte, padded to four characters so that every byte is written with one
+// eight-byte copy; `width` says how many of them count.
+struct ByteCode {
+    char16_t chars[4];
+    unsigned char width;
+};
+
+constexpr std::array<ByteCode, 256> makeByteCodes() {
+    constexpr char16_t hex[] = u"0123456789ABCDEF";
+    std::array<ByteCode, 256> codes{};
     for (int b = 0; b < 256; ++b) {
-        const bool kept = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-                          (b >= '0' && b <= '9') || b == '!' || b == '$' || b == '\'' || b == '(' ||
-                          b == ')' || b == '*' || b == '-' || b == '.' || b == '@' || b == '_' ||
-                          b == ' ';
-        widths[size_t(b)] = kept ? 1 : 3;
+        if (b == ' ')
+            codes[size_t(b)] = {{u'+', 0, 0, 0}, 1};
+        else if (isKept(b))
+            codes[size_t(b)] = {{char16_t(b), 0, 0, 0}, 1};
+        else
+            codes[size_t(b)] = {{u'%', hex[b >> 4], hex[b & 0xF], 0}, 3};
     }
-    return widths;
+    return codes;
 }
-constexpr std::array<unsigned char, 256> kWidths = makeWidths();
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+constexpr std::array<ByteCode, 256> kByteCodes = makeByteCodes();
 
-qsizetype encodedSize(const unsigned char* bytes, qsizetype count) {
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        size += kWidths[bytes[i]];
-    return size;
-}
-
-char16_t* encodeInto(char16_t* out, const unsigned char* bytes, qsizetype count) {
-    for (qsizetype i = 0; i < count; ++i) {
-        const unsigned char b = bytes[i];
-        if (kWidths[b] == 1) {
-            *out++ = b == ' ' ? u'+' : char16_t(b);
-        } else {
-            out[0] = u'%';
-            out[1] = kHexDigits[b >> 4];
-            out[2] = kHexDigits[b & 0xF];
-            out += 3;
-        }
+// Encodes the bytes up to the first zero byte into out, which has room for three characters per
+// byte and three more for the eight-byte copies to spill into. Returns the end of the encoding.
+char16_t* encodeTerm(const QByteArray& bytes, char16_t* out) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0)
+            break;
+        std::memcpy(out, kByteCodes[b].chars, sizeof kByteCodes[b].chars);
+        out += kByteCodes[b].width;
     }
     return out;
 }
 
-// The bytes that take part in the encoding: everything before the first zero byte.
-qsizetype termLength(const QByteArray& bytes) {
-    const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size()));
-    return zero ? static_cast<const char*>(zero) - bytes.constData() : bytes.size();
-}
+// Room for the encoding of a term: on the stack for every term a person types.
+class TermBuffer {
+public:
+    explicit TermBuffer(qsizetype bytes) {
+        const qsizetype needed = bytes * 3 + 3;
+        if (needed > qsizetype(std::size(m_local))) {
+            m_heap = std::make_unique<char16_t[]>(size_t(needed));
+            m_data = m_heap.get();
+        }
+    }
+    char16_t* data() { return m_data; }
+
+private:
+    char16_t m_local[3 * 256 + 3];
+    std::unique_ptr<char16_t[]> m_heap;
+    char16_t* m_data = m_local;
+};
 
 bool isAscii(const QString& text) {
-    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* end = p + text.size();
-    char16_t any = 0;
-    for (; p != end; ++p)
-        any |= *p;
-    return any < 0x80;
+    // Four characters at a time: templates are long enough for this to matter.
+    constexpr quint64 kNonAscii = 0xFF80FF80FF80FF80ull;
+    const QChar* p = text.constData();
+    qsizetype left = text.size();
+    quint64 any = 0;
+    for (; left >= 4; p += 4, left -= 4) {
+        quint64 block;
+        std::memcpy(&block, p, sizeof block);
+        any |= block;
+    }
+    for (; left > 0; ++p, --left)
+        any |= p->unicode();
+    return (any & kNonAscii) == 0;
+}
+
+using Markers = QVarLengthArray<qsizetype, 8>;
+
+// Positions of every "$s", left to right and without overlaps. Blocks of four characters without
+// a "$" are skipped in one step.
+void findMarkers(const char16_t* text, qsizetype size, Markers& markers) {
+    constexpr quint64 kDollars = 0x0024002400240024ull;
+    constexpr quint64 kOnes = 0x0001000100010001ull;
+    constexpr quint64 kHighs = 0x8000800080008000ull;
+    qsizetype i = 0;
+    while (i + 1 < size) {
+        if (i + 4 <= size) {
+            quint64 block;
+            std::memcpy(&block, text + i, sizeof block);
+            const quint64 x = block ^ kDollars;
+            if (((x - kOnes) & ~x & kHighs) == 0) {
+                i += 4;
+                continue;
+            }
+        }
+        if (text[i] == u'$' && text[i + 1] == u's') {
+            markers.append(i);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
 }
 
 void copyChars(char16_t*& out, const char16_t* from, qsizetype count) {
@@ -69,11 +122,9 @@ void copyChars(char16_t*& out, const char16_t* from, qsizetype count) {
 } // namespace
 
 QString EncodeQueryTerm(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype count = termLength(bytes);
-    QString encoded(encodedSize(data, count), Qt::Uninitialized);
-    encodeInto(reinterpret_cast<char16_t*>(encoded.data()), data, count);
-    return encoded;
+    TermBuffer buffer(bytes.size());
+    const char16_t* end = encodeTerm(bytes, buffer.data());
+    return QString(reinterpret_cast<const QChar*>(buffer.data()), end - buffer.data());
 }
 
 QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const Codepage& codepage) {
@@ -85,35 +136,23 @@ QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const C
                                 ? queryTemplate
                                 : codepage.toUnicode(codepage.fromUnicode(queryTemplate));
 
-    const auto* in = reinterpret_cast<const char16_t*>(pattern.utf16());
+    const auto* in = reinterpret_cast<const char16_t*>(pattern.constData());
     const qsizetype inSize = pattern.size();
-    QVarLengthArray<qsizetype, 8> markers;
-    for (qsizetype i = 0; i + 1 < inSize; ++i) {
-        if (in[i] == u'$' && in[i + 1] == u's') {
-            markers.append(i);
-            ++i;
-        }
-    }
+    Markers markers;
+    findMarkers(in, inSize, markers);
     if (markers.isEmpty())
         return pattern;
 
     const QByteArray bytes = codepage.fromUnicode(term);
-    const auto* termBytes = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype termCount = termLength(bytes);
-    const qsizetype termSize = encodedSize(termBytes, termCount);
+    TermBuffer encoded(bytes.size());
+    const qsizetype termSize = encodeTerm(bytes, encoded.data()) - encoded.data();
 
     QString result(inSize + markers.size() * (termSize - 2), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
-    const char16_t* firstCopy = nullptr;
+    auto* out = reinterpret_cast<char16_t*>(result.data());
     qsizetype from = 0;
     for (const qsizetype at : markers) {
         copyChars(out, in + from, at - from);
-        if (firstCopy) {
-            copyChars(out, firstCopy, termSize);
-        } else {
-            firstCopy = out;
-            out = encodeInto(out, termBytes, termCount);
-        }
+        copyChars(out, encoded.data(), termSize);
         from = at + 2;
     }
     copyChars(out, in + from, inSize - from);

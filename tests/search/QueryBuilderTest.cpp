@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"EncodingStopsAtTheFirstZeroByte", QStringLiteral("[$s]"),
                   QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), kUtf8,
                   QStringLiteral("[ab]")},
+        QueryCase{"LongTermIsEncodedWhole", QStringLiteral("<$s>"),
+                  QStringLiteral("é").repeated(300) + QStringLiteral(" end"), kUtf8,
+                  QStringLiteral("<") + QStringLiteral("%C3%A9").repeated(300) +
+                      QStringLiteral("+end>")},
         QueryCase{"TemplateIsNeverEncoded", QStringLiteral("http://host/a b?q=$s#frag"),
                   QStringLiteral("x"), kUtf8, QStringLiteral("http://host/a b?q=x#frag")},
         QueryCase{"TemplateKeepsItsCharactersOnUtf8", QStringLiteral("http://host/日?q=$s"),
