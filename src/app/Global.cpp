@@ -107,7 +107,9 @@ void OpenDocument(AppContext& ctx, const QString& path)
     // Compared exactly: "A.VRT" is not a term list.
     const QString extension = fileExtension(path);
     TfrmMain* main = ctx.frmMain;
-    if (extension == QLatin1String(".vrt")) {
+    if (extension == QLatin1String(".vrq")) {
+        main->OpenQuickList(path);
+    } else if (extension == QLatin1String(".vrt")) {
         main->LoadTerms(path);
         if (!main->isVisible())
             main->actions().execute(main->actShowMain);
@@ -134,7 +136,6 @@ QRect GetTaskbarRect()
 
 extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv)
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix"));
     QApplication::setOrganizationName(QStringLiteral("Halvane"));

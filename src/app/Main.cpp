@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Global.h"
 #include "app/TermListModel.h"
+#include "catalogue/ServiceTree.h"
 #include "platform/BrowserControl.h"
 #include "platform/Logging.h"
 #include "windows/Browser.h"
@@ -34,6 +35,8 @@ TfrmMain::TfrmMain(AppContext& ctx)
     setAcceptDrops(true);
     createActions();
     createTermActions();
+    createLookupActions();
+    createQuickListActions();
     createHelpActions();
     createLayout();
     createMenus();
@@ -123,6 +126,9 @@ void TfrmMain::createLayout()
     m_pnlList->setObjectName(QStringLiteral("pnlList"));
     m_pnlList->setHandleWidth(2);
     m_pnlList->addWidget(m_lstbxTerms);
+    createQuickList();
+    m_pnlList->addWidget(stQuick);
+    m_pnlList->setSizes({172, 200});
     m_mainSplitter->addWidget(m_brwWeb);
     m_mainSplitter->addWidget(m_pnlList);
     m_mainSplitter->setStretchFactor(0, 1);
@@ -151,6 +157,7 @@ void TfrmMain::createMenus()
     tools->addAction(actExecUpdateCheck);
 
     bar->addMenu(createTermsMenu());
+    bar->addMenu(createQuickListMenus());
     QMenu* help = createHelpMenu();
     bar->addMenu(help);
 
@@ -213,6 +220,11 @@ void TfrmMain::actmMainUpdate()
 {
     const bool hasTerms = m_terms->count() > 0;
     const bool termSelected = selectedTerm() >= 0;
+    const bool hasServices = quickListCount() > 0;
+    for (QAction* a : {actGo, actGoNewBrw, actGoOpenExternal})
+        a->setEnabled(hasTerms && hasServices);
+    actQuickListDelete->setEnabled(hasServices);
+    actQuickListSave->setEnabled(stQuick->DataChanged());
     actRemoveTerm->setEnabled(termSelected);
     actReplaceTerm->setEnabled(termSelected);
     actClearTerms->setEnabled(hasTerms);
@@ -252,8 +264,11 @@ void TfrmMain::actFileExitExecute()
     };
     if (m_termsChanged && m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged")))
         ask("Save changes to current Term List?", actSaveTerms);
+    if (stQuick->DataChanged())
+        ask("Save changes to current Quick List?", actQuickListSave);
+    // exit(), not quit(): quit() first asks every window to close, and ours only hide.
     if (!cancelled)
-        QApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void TfrmMain::actNewBrwExecute()
@@ -293,11 +308,6 @@ void TfrmMain::SystemAddSearch(const QString& term)
     termAdd(term);
 }
 
-void TfrmMain::termAddnGo(const QString& text)
-{
-    termAdd(text);
-}
-
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
@@ -316,6 +326,12 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == stQuick && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            m_actions->execute(actQuickListDelete);
+            return true;
+        }
+    }
     if (watched == m_lstbxTerms && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {

@@ -12,6 +12,7 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class TermListModel;
+class TServiceTree;
 
 // The main window "Search Pandrel": browser pane, term list and quick list, menus. Closing it
 // only hides it; the program ends through Exit.
@@ -43,6 +44,20 @@ public:
     QListView* lstbxTerms() const { return m_lstbxTerms; }
     QLineEdit* txtQkAdd() const { return m_txtQkAdd; }
 
+    // The quick list.
+    TServiceTree* stQuick = nullptr;
+    int quickListCount() const;
+    // Opens a quick list document, after the question about unsaved changes.
+    void OpenQuickList(const QString& path);
+
+    // The lookup address of the selected term in the focused quick-list service.
+    struct Query {
+        QString address; // empty when none can be made
+        bool isPost = false;
+    };
+    Query getQuery() const;
+    static const QString NoQueryMessage;
+
     // Messages from a second instance and the update checker.
     void SystemUpdateMessage(const QString& document);
     void SystemAddSearch(const QString& term);
@@ -65,6 +80,17 @@ public:
     QAction* actBrwStop = nullptr;
     QAction* actBrwPrint = nullptr;
     QAction* actBrwPrintPreview = nullptr;
+
+    QAction* actGo = nullptr;
+    QAction* actGoNewBrw = nullptr;
+    QAction* actGoOpenExternal = nullptr;
+    QAction* actQuickListDelete = nullptr;
+    QAction* actQuickListNew = nullptr;
+    QAction* actQuickListLoad = nullptr;
+    QAction* actQuickListSave = nullptr;
+    QAction* actQuickListSaveAs = nullptr;
+    QAction* actQuickListShowAddInfo = nullptr;
+    QAction* actQuickListAutoGo = nullptr;
 
     QAction* actExecUpdateCheck = nullptr;
     QAction* actHelpContents = nullptr;
@@ -111,6 +137,26 @@ private:
     bool askSaveTerms();
     bool writeTerms(const QString& path);
 
+    // Lookups (MainLookup.cpp).
+    void createLookupActions();
+    void actGoExecute();
+    void actGoNewBrwExecute();
+    void actGoOpenExternalExecute();
+
+    // Quick list (MainQuickList.cpp).
+    void createQuickListActions();
+    void createQuickList();
+    QMenu* createQuickListMenus();
+    QAction* showServicesEntry(QMenu* menu);
+    // Asks question when the quick list has unsaved changes; true when none remain.
+    bool settleQuickListChanges(const QString& question);
+    bool saveQuickList(const QString& path);
+    void actQuickListNewExecute();
+    void actQuickListLoadAccept();
+    void actQuickListSaveExecute();
+    void actQuickListSaveAsAccept();
+    void actQuickListShowAddInfoExecute();
+
     // Help, web pages and the update check (MainHelp.cpp).
     void createHelpActions();
     QMenu* createHelpMenu();
@@ -129,6 +175,9 @@ private:
     QLineEdit* m_txtBrwAddr = nullptr;
     QMenu* m_pmTray = nullptr;
     QMenu* m_pmTerms = nullptr;
+    QMenu* m_pmQuickList = nullptr;
+    // Set while the program itself selects a term, which is no request for a lookup.
+    bool m_selectingTerm = false;
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_pnlList = nullptr;
     TermListModel* m_terms = nullptr;

@@ -79,8 +79,13 @@ void TfrmMain::createTermList()
                 m_actions->update();
                 m_pmTerms->popup(m_lstbxTerms->viewport()->mapToGlobal(at));
             });
-    connect(m_lstbxTerms->selectionModel(), &QItemSelectionModel::selectionChanged, m_actions,
-            &ActionList::scheduleUpdate);
+    connect(m_lstbxTerms->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] {
+                m_actions->scheduleUpdate();
+                // Choosing a term looks it up even while Go is disabled, to say why not.
+                if (!m_selectingTerm && selectedTerm() >= 0)
+                    actGoExecute();
+            });
     connect(m_terms, &QAbstractItemModel::modelReset, m_actions, &ActionList::scheduleUpdate);
     connect(m_terms, &QAbstractItemModel::rowsInserted, m_actions, &ActionList::scheduleUpdate);
     connect(m_terms, &QAbstractItemModel::rowsRemoved, m_actions, &ActionList::scheduleUpdate);
@@ -101,6 +106,9 @@ QMenu* TfrmMain::createTermsMenu()
 {
     m_pmTerms = new QMenu(this);
     m_pmTerms->setObjectName(QStringLiteral("pmTerms"));
+    m_pmTerms->addActions({actGo, actGoNewBrw, actGoOpenExternal});
+    m_pmTerms->setDefaultAction(actGo);
+    m_pmTerms->addSeparator();
     m_pmTerms->addActions({actAddTerm, actReplaceTerm, actRemoveTerm, actClearTerms});
     m_pmTerms->addSeparator();
     QAction* load = m_pmTerms->addAction(QStringLiteral("&Load Terms"));
@@ -150,8 +158,9 @@ int TfrmMain::selectedTerm() const
 void TfrmMain::selectTerm(int index)
 {
     const QModelIndex row = m_terms->index(index);
-    m_lstbxTerms->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
-    m_lstbxTerms->setCurrentIndex(row);
+    m_selectingTerm = true;
+    m_lstbxTerms->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    m_selectingTerm = false;
 }
 
 void TfrmMain::txtQkAddReturn()

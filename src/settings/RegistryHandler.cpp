@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Main.h"
+#include "catalogue/ServiceTree.h"
 
 #include <QFileInfo>
 
@@ -17,6 +18,9 @@ void InitSettings(AppContext& ctx)
         if (QFileInfo(terms).isFile())
             main->LoadTerms(terms);
         main->setUpdateTimerEnabled(store.boolValue(QStringLiteral("UpdateCheck")));
+        const QString quickList = store.value(QStringLiteral("LastOpenedQuickList"));
+        if (main->stQuick->DataFile().isEmpty() && QFileInfo(quickList).isFile())
+            main->stQuick->LoadList(quickList);
     }
 }
 

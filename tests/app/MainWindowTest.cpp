@@ -39,6 +39,10 @@ protected:
 TEST_F(MainWindowTest, ExitWithUnsavedTermsAndRemindersOffEndsAtOnceWithoutAQuestion)
 {
     start();
+    // Shown windows that only hide when closed must not hold the program back.
+    run(main().actShowMain);
+    run(main().actNewBrw);
+    ASSERT_TRUE(main().isVisible());
     main().termAdd(QStringLiteral("unsaved"));
     EXPECT_TRUE(exitEndsTheProgram());
     EXPECT_TRUE(t.dialogs->shown.isEmpty());

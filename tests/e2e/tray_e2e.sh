@@ -66,9 +66,9 @@ wait_for 20 grep -q "vorlix: ready" "$work/vorlix.log" || fail "the program did 
 pass "first instance ready"
 
 # The tray icon: a window of ours embedded in the panel's tray.
-wait_for 10 sh -c 'xwininfo -root -tree | grep -A3 "\"SystemTray\"" | grep -q "\"Vorlix\": (\"vorlix\""' ||
+wait_for 10 sh -c 'xwininfo -root -tree | grep -A8 "\"SystemTray\"" | grep -q "\"Vorlix\": (\"vorlix\""' ||
     fail "no tray icon in the tray"
-icon=$(xdotool search --classname '^vorlix$' --name '^Vorlix$' | head -n 1)
+icon=$(xwininfo -root -tree | grep -A8 '"SystemTray"' | grep '"Vorlix": ("vorlix"' | awk '{print $1}' | head -n 1)
 ix=$(xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left X: *//p')
 iy=$(xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left Y: *//p')
 iw=$(xwininfo -id "$icon" | sed -n 's/.*Width: *//p')
@@ -88,7 +88,7 @@ pass "second start forwarded its term and left"
 # New Browser from the tray menu, then a page typed into its address box.
 xdotool mousemove "$cx" "$cy" click 3
 sleep 0.7
-xdotool key Down Down Return
+xdotool key b # New &Browser
 wait_for 10 xdotool search --onlyvisible --name '^Vorlix Simple Browser 1$' ||
     fail "New Browser from the tray menu opened no window"
 browser=$(xdotool search --onlyvisible --name '^Vorlix Simple Browser 1$' | head -n 1)
@@ -105,10 +105,9 @@ import -window root "$out/e2e.png" && pass "screenshot $out/e2e.png"
 
 engines=$(pgrep -f QtWebEngineProcess | tr '\n' ' ')
 
-# Exit is the last entry of the tray menu.
 xdotool mousemove "$cx" "$cy" click 3
 sleep 0.7
-xdotool key Up Return
+xdotool key x # E&xit
 wait_for 15 sh -c "! kill -0 $vorlix 2>/dev/null" || fail "Exit did not end the program"
 wait "$vorlix"
 code=$?

@@ -27,7 +27,6 @@ int main(int argc, char** argv)
             "--disable-component-update --disable-sync --no-first-run");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,90 @@
+// The main window's lookups: the selected term in the focused quick-list service.
+#include "app/Main.h"
+
+#include "app/Actions.h"
+#include "app/AppContext.h"
+#include "app/TermListModel.h"
+#include "catalogue/ServiceTree.h"
+#include "platform/BrowserControl.h"
+#include "search/Navigation.h"
+
+const QString TfrmMain::NoQueryMessage =
+    QStringLiteral("Could not generate URL, the service query might be invalid");
+
+void TfrmMain::createLookupActions()
+{
+    actGo = m_actions->add("actGo", QStringLiteral("&Go"), [this] { actGoExecute(); }, {},
+                           QStringLiteral("Look up the selected term with the selected browser"));
+    actGoNewBrw = m_actions->add("actGoNewBrw", QStringLiteral("Open in New Window"),
+                                 [this] { actGoNewBrwExecute(); }, {},
+                                 QStringLiteral("Open a new browser window"));
+    actGoOpenExternal = m_actions->add("actGoOpenExternal",
+                                       QStringLiteral("Open in External Browser"),
+                                       [this] { actGoOpenExternalExecute(); });
+    for (QAction* a : {actGo, actGoNewBrw, actGoOpenExternal})
+        a->setEnabled(false);
+}
+
+TfrmMain::Query TfrmMain::getQuery() const
+{
+    Query query;
+    if (quickListCount() == 0 || m_terms->count() == 0)
+        return query;
+    const ServiceNode* node = stQuick->focusedNode();
+    if (!node || !node->record)
+        node = stQuick->rootNode()->child(0);
+    const auto* service = dynamic_cast<const TServiceData*>(node->record.get());
+    if (!service)
+        return query;
+    const int selected = selectedTerm();
+    const QString term = m_terms->term(selected >= 0 ? selected : 0);
+    query.isPost = service->isPost();
+    query.address = service->QueryUrl(term, m_ctx.codepage());
+    return query;
+}
+
+void TfrmMain::actGoExecute()
+{
+    const Query query = getQuery();
+    if (query.address.isEmpty()) {
+        m_ctx.dialogs().information(this, NoQueryMessage);
+        return;
+    }
+    SendLookup(m_ctx, query.address, query.isPost, LookupDestination::BrowserPane);
+}
+
+void TfrmMain::actGoNewBrwExecute()
+{
+    const Query query = getQuery();
+    if (query.address.isEmpty()) {
+        m_ctx.dialogs().information(this, NoQueryMessage);
+        return;
+    }
+    OpenQueryInNewWindow(m_ctx, query.address, query.isPost);
+}
+
+void TfrmMain::actGoOpenExternalExecute()
+{
+    const Query query = getQuery();
+    // A POST lookup never leaves the program.
+    if (query.isPost) {
+        m_actions->execute(actGoNewBrw);
+        return;
+    }
+    if (query.address.isEmpty()) {
+        m_ctx.dialogs().information(this, NoQueryMessage);
+        return;
+    }
+    m_ctx.shell().openUrl(query.address);
+}
+
+void TfrmMain::termAddnGo(const QString& text)
+{
+    const int index = termAdd(text);
+    if (index < 0)
+        return;
+    if (quickListCount() > 0 && actQuickListAutoGo->isChecked()) {
+        selectTerm(index);
+        m_actions->execute(actGo);
+    }
+}

@@ -1,0 +1,205 @@
+// The main window's quick list: the service tree stQuick and its commands.
+#include "app/Main.h"
+
+#include "app/Actions.h"
+#include "app/AppContext.h"
+#include "catalogue/ServiceTree.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+const QString LoadFilter = QStringLiteral(
+    "Supported Vorlix lists (*.vrq *.vrs);;Vorlix Service List (*.vrq);;"
+    "Vorlix Text Service List (*.vrs)");
+const QString SaveFilter =
+    QStringLiteral("Vorlix Service List (*.vrq);;Vorlix Text Service List (*.vrs)");
+} // namespace
+
+void TfrmMain::createQuickListActions()
+{
+    actQuickListDelete = m_actions->add("actQuickListDelete", QStringLiteral("Remove Service"),
+                                        [this] { stQuick->DeleteSelectedNodes(); });
+    actQuickListNew = m_actions->add("actQuickListNew", QStringLiteral("&New Quick List"),
+                                     [this] { actQuickListNewExecute(); },
+                                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
+                                     QStringLiteral("Create a new Quick List"));
+    actQuickListLoad = m_actions->add("actQuickListLoad", QStringLiteral("&Load Quick List..."),
+                                      [this] { actQuickListLoadAccept(); },
+                                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O),
+                                      QStringLiteral("Open|Opens an existing file"));
+    actQuickListSave = m_actions->add("actQuickListSave", QStringLiteral("&Save Quick List"),
+                                      [this] { actQuickListSaveExecute(); },
+                                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
+                                      QStringLiteral("Save a Quick List"));
+    actQuickListSaveAs = m_actions->add(
+        "actQuickListSaveAs", QStringLiteral("Save Quick List &As..."),
+        [this] { actQuickListSaveAsAccept(); }, {},
+        QStringLiteral("Save As|Saves the active file with a new name"));
+    actQuickListShowAddInfo = m_actions->add("actQuickListShowAddInfo",
+                                             QStringLiteral("Show Additional Information"),
+                                             [this] { actQuickListShowAddInfoExecute(); });
+    actQuickListShowAddInfo->setCheckable(true);
+    actQuickListAutoGo = m_actions->add("actQuickListAutoGo", QStringLiteral("Toggle Auto Go"),
+                                        [] {});
+    // A checkable action flips itself when run, which is all this command does.
+    actQuickListAutoGo->setCheckable(true);
+    actQuickListAutoGo->setChecked(true);
+    actQuickListDelete->setEnabled(false);
+    actQuickListSave->setEnabled(false);
+}
+
+void TfrmMain::createQuickList()
+{
+    stQuick = new TServiceTree(m_ctx.dialogs(), m_ctx.clock(), this);
+    stQuick->setObjectName(QStringLiteral("stQuick"));
+    stQuick->setAllowFolders(false);
+    stQuick->setShowStaticText(false);
+    const QString hint = QStringLiteral(
+        "You can drag and drop items to/fro the Quick List and Browser List, or use the delete "
+        "key to remove items.");
+    stQuick->setToolTip(hint);
+    stQuick->setStatusTip(hint);
+    stQuick->setSelectionMode(QAbstractItemView::SingleSelection);
+    stQuick->setContextMenuPolicy(Qt::CustomContextMenu);
+    stQuick->installEventFilter(this);
+    // A dropped list replaces the quick list only once its unsaved changes are dealt with.
+    stQuick->setReplaceCheck([this] { return settleQuickListChanges(QStringLiteral(
+                                          "Save changes to current quick list?")); });
+    connect(stQuick, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_actions->update();
+        m_pmQuickList->popup(stQuick->viewport()->mapToGlobal(at));
+    });
+    connect(stQuick, &QAbstractItemView::doubleClicked, this,
+            [this] { m_actions->execute(actQuickListShowAddInfo); });
+    connect(stQuick->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_actions->execute(actGo); });
+    QAbstractItemModel* model = stQuick->model();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, m_actions, &ActionList::scheduleUpdate);
+    connect(model, &QAbstractItemModel::modelReset, m_actions, &ActionList::scheduleUpdate);
+    connect(model, &QAbstractItemModel::dataChanged, m_actions, &ActionList::scheduleUpdate);
+}
+
+QMenu* TfrmMain::createQuickListMenus()
+{
+    m_pmQuickList = new QMenu(this);
+    m_pmQuickList->setObjectName(QStringLiteral("pmQuickList"));
+    m_pmQuickList->addActions({actGo, actGoNewBrw, actGoOpenExternal});
+    m_pmQuickList->setDefaultAction(actGo);
+    m_pmQuickList->addSeparator();
+    m_actions->addMenuEntry(m_pmQuickList, actQuickListDelete, QStringLiteral("&Remove Service"));
+    m_pmQuickList->addSeparator();
+    m_pmQuickList->addAction(actQuickListLoad);
+    m_pmQuickList->addSeparator();
+    m_pmQuickList->addAction(showServicesEntry(m_pmQuickList));
+    m_actions->addMenuEntry(m_pmQuickList, actQuickListShowAddInfo,
+                            QStringLiteral("S&how Additional Information"));
+    connect(m_pmQuickList, &QMenu::aboutToShow, m_actions, &ActionList::update);
+
+    auto* menu = new QMenu(QStringLiteral("&Quick List"), this);
+    m_actions->addMenuEntry(menu, actQuickListDelete, QStringLiteral("&Remove Service"));
+    menu->addSeparator();
+    menu->addActions({actQuickListNew, actQuickListLoad, actQuickListSave});
+    m_actions->addMenuEntry(menu, actQuickListSaveAs, QStringLiteral("Sa&ve Quick List As..."));
+    menu->addSeparator();
+    m_actions->addMenuEntry(menu, actQuickListShowAddInfo,
+                            QStringLiteral("S&how Additional Information"));
+    connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
+    return menu;
+}
+
+// The services manager arrives with a later part of the program; until then the entry waits.
+QAction* TfrmMain::showServicesEntry(QMenu* menu)
+{
+    auto* entry = new QAction(QStringLiteral("Show Services Manager"), menu);
+    entry->setObjectName(QStringLiteral("pmQuickListShowServices"));
+    entry->setEnabled(false);
+    return entry;
+}
+
+int TfrmMain::quickListCount() const
+{
+    return stQuick->rootNode()->childCount();
+}
+
+bool TfrmMain::settleQuickListChanges(const QString& question)
+{
+    if (!stQuick->DataChanged())
+        return true;
+    switch (m_ctx.dialogs().confirm(this, question)) {
+    case Dialogs::Answer::Yes:
+        m_actions->execute(actQuickListSave);
+        break;
+    case Dialogs::Answer::No:
+        stQuick->setDataChanged(false);
+        break;
+    case Dialogs::Answer::Cancel:
+        break;
+    }
+    return !stQuick->DataChanged();
+}
+
+void TfrmMain::actQuickListNewExecute()
+{
+    if (settleQuickListChanges(QStringLiteral("Save changes to current Quick List?")))
+        stQuick->NewList();
+}
+
+void TfrmMain::actQuickListLoadAccept()
+{
+    const QString path = m_ctx.dialogs().openFileName(
+        this, QStringLiteral("Load Quick List File"), QFileInfo(stQuick->DataFile()).absolutePath(),
+        LoadFilter);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (!settleQuickListChanges(QStringLiteral("Save changes to current quick list?")))
+        return;
+    stQuick->LoadList(path);
+    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedQuickList"), path);
+}
+
+bool TfrmMain::saveQuickList(const QString& path)
+{
+    QString error;
+    if (stQuick->SaveList(path, &error))
+        return true;
+    m_ctx.dialogs().error(this, QStringLiteral("Could not save %1: %2")
+                                    .arg(path.isEmpty() ? stQuick->DataFile() : path, error));
+    return false;
+}
+
+void TfrmMain::actQuickListSaveExecute()
+{
+    if (stQuick->DataFile().isEmpty())
+        m_actions->execute(actQuickListSaveAs);
+    else
+        saveQuickList(QString());
+}
+
+void TfrmMain::actQuickListSaveAsAccept()
+{
+    const QString path = m_ctx.dialogs().saveFileName(
+        this, QStringLiteral("Save Services List"), QFileInfo(stQuick->DataFile()).absolutePath(),
+        SaveFilter, QStringLiteral("vrq"));
+    if (path.isEmpty() || !saveQuickList(path))
+        return;
+    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedQuickList"), path);
+}
+
+void TfrmMain::actQuickListShowAddInfoExecute()
+{
+    // Running the checkable action has flipped it already; the static text follows it.
+    stQuick->setShowStaticText(actQuickListShowAddInfo->isChecked());
+}
+
+void TfrmMain::OpenQuickList(const QString& path)
+{
+    if (!settleQuickListChanges(QStringLiteral("Save changes to current open document?")))
+        return;
+    stQuick->LoadList(path);
+    if (!isVisible())
+        m_actions->execute(actShowMain);
+}
