@@ -4,6 +4,8 @@
 #include "platform/webengine/HeaderLines.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -252,6 +254,24 @@ bool WebEngineBrowser::printAndWait(QPrinter* printer) {
     return success;
 }
 
+// Exported by QtGui for exactly this purpose: the page engine renders through a context shared
+// with every window, which Qt otherwise makes only when told before the application starts.
+// Making it here, when the first page is needed, spares every start the cost of loading OpenGL.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+void ensureGlobalShareContext() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(qApp);
+    if (!context->create())
+        qCWarning(lcBrowser) << "no OpenGL context for the page engine; pages render in software";
+    qt_gl_set_global_share_context(context);
+}
+} // namespace
+
 extern "C" Q_DECL_EXPORT BrowserControl* vorlix_create_browser(QWidget* parent) {
+    ensureGlobalShareContext();
     return new WebEngineBrowser(parent);
 }
