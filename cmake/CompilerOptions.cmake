@@ -10,3 +10,7 @@ if(VORLIX_SANITIZE)
     target_compile_options(vorlix_options INTERFACE -fsanitize=${VORLIX_SANITIZE} -fno-omit-frame-pointer)
     target_link_options(vorlix_options INTERFACE -fsanitize=${VORLIX_SANITIZE})
 endif()
+
+# Our shared libraries call their own functions directly rather than through the dynamic
+# linker, and carry no dependency they do not use: both make the program start sooner.
+set(VORLIX_SHARED_LINK_OPTIONS -Wl,--as-needed -Wl,-Bsymbolic-functions)

@@ -60,12 +60,10 @@ void StartUp(AppContext& ctx, const QStringList& parameters)
     InitSettings(ctx);
     qApp->setQuitOnLastWindowClosed(false);
 
-    // Realise the main window once, invisibly, so that its first real showing is quick.
+    // Realise the main window's native window now, without showing it: no flash on screen, no
+    // taskbar entry coming and going, and its first real showing needs no window-system work.
     TfrmMain* main = ctx.frmMain;
-    main->setWindowOpacity(0.0);
-    main->actions().execute(main->actShowMain);
-    main->actions().execute(main->actShowMain);
-    main->setWindowOpacity(1.0);
+    main->winId();
 
     if (!parameters.isEmpty()) {
         if (hasSwitch(parameters, QStringLiteral("main")))

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Global.h"
 #include "app/TermListModel.h"
+#include "app/ThemedIcon.h"
 #include "catalogue/ServiceTree.h"
 #include "platform/BrowserControl.h"
 #include "platform/Logging.h"
@@ -65,24 +66,16 @@ void TfrmMain::createActions()
                                [this] { actNewBrwExecute(); }, {},
                                QStringLiteral("Open a new Browser"));
 
-    const auto themed = [](const char* name, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QString::fromLatin1(name),
-                                QApplication::style()->standardIcon(fallback));
-    };
     actBrwBack = m_actions->add("actBrwBack", QStringLiteral("Back"), [this] { m_brwWeb->GoBack(); },
                                 {}, QStringLiteral("Back"));
-    actBrwBack->setIcon(themed("go-previous", QStyle::SP_ArrowBack));
     actBrwForward = m_actions->add("actBrwForward", QStringLiteral("Forward"),
                                    [this] { m_brwWeb->GoForward(); }, {},
                                    QStringLiteral("Forward"));
-    actBrwForward->setIcon(themed("go-next", QStyle::SP_ArrowForward));
     actBrwRefresh = m_actions->add("actBrwRefresh", QStringLiteral("Refresh"),
                                    [this] { m_brwWeb->Refresh(); }, {},
                                    QStringLiteral("Refresh"));
-    actBrwRefresh->setIcon(themed("view-refresh", QStyle::SP_BrowserReload));
     actBrwStop = m_actions->add("actBrwStop", QStringLiteral("Stop"), [this] { m_brwWeb->Stop(); },
                                 {}, QStringLiteral("Stop"));
-    actBrwStop->setIcon(themed("process-stop", QStyle::SP_BrowserStop));
     actBrwPrint = m_actions->add(
         "actBrwPrint", QStringLiteral("&Print..."),
         [this] { m_brwWeb->ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser); },
@@ -287,6 +280,19 @@ BrowserControl* TfrmMain::openNewWindow(const QString& url)
     window->show();
     ++m_browserCounter;
     return window->brwWeb();
+}
+
+// The tool bar's icons are looked up in the icon theme when the window is first shown, which
+// keeps the theme search out of the program's start.
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    if (actBrwBack->icon().isNull()) {
+        actBrwBack->setIcon(themedIcon("go-previous", QStyle::SP_ArrowBack));
+        actBrwForward->setIcon(themedIcon("go-next", QStyle::SP_ArrowForward));
+        actBrwRefresh->setIcon(themedIcon("view-refresh", QStyle::SP_BrowserReload));
+        actBrwStop->setIcon(themedIcon("process-stop", QStyle::SP_BrowserStop));
+    }
+    QMainWindow::showEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

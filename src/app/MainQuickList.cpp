@@ -57,6 +57,7 @@ void TfrmMain::createQuickList()
     stQuick->setObjectName(QStringLiteral("stQuick"));
     stQuick->setAllowFolders(false);
     stQuick->setShowStaticText(false);
+    stQuick->setShowImages(false);
     const QString hint = QStringLiteral(
         "You can drag and drop items to/fro the Quick List and Browser List, or use the delete "
         "key to remove items.");

@@ -19,7 +19,8 @@ QString moduleDir()
 void* resolve(const QString& fileName, const char* symbol, QString* error)
 {
     const QByteArray path = QFile::encodeName(moduleDir() + QLatin1Char('/') + fileName);
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding: functions of the module are bound when first called, not all at load.
+    void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         if (error)
             *error = QString::fromLocal8Bit(dlerror());

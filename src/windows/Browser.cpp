@@ -1,5 +1,7 @@
 #include "windows/Browser.h"
 
+#include "app/ThemedIcon.h"
+
 #include "app/Actions.h"
 #include "app/AppContext.h"
 #include "app/Main.h"
@@ -20,11 +22,6 @@
 namespace {
 
 const QString captionSuffix = QStringLiteral(" - Vorlix Simple Browser");
-
-QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name),
-                            QApplication::style()->standardIcon(fallback));
-}
 
 bool isBlankOrControl(QChar c) {
     return c.isSpace() || c.category() == QChar::Other_Control;
