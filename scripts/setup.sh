@@ -5,7 +5,7 @@ VORLIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VORLIX_BUILD=${VORLIX_BUILD:-$VORLIX_ROOT/build}
 
 VORLIX_PACKAGES=(
-    g++ cmake make pkg-config
+    g++ cmake make pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libqt6opengl6-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
     xvfb xauth icewm xdotool x11-utils imagemagick fonts-dejavu-core python3 procps
@@ -30,4 +30,11 @@ vorlix_install_packages() {
 vorlix_build() {
     cmake -S "$VORLIX_ROOT" -B "$VORLIX_BUILD" "$@"
     cmake --build "$VORLIX_BUILD" -j "$(nproc)"
+}
+
+# The fuzz targets need clang and a build folder of their own.
+vorlix_build_fuzzers() {
+    CC=clang CXX=clang++ cmake -S "$VORLIX_ROOT" -B "$VORLIX_BUILD-fuzz" -DVORLIX_BUILD_FUZZ=ON \
+        -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF
+    cmake --build "$VORLIX_BUILD-fuzz" -j "$(nproc)" --target vorlix_fuzzers
 }
