@@ -6,13 +6,10 @@
 ActionList::ActionList(QWidget* owner, std::function<void()> updateRules)
     : QObject(owner)
     , m_owner(owner)
-    , m_updateRules(std::move(updateRules))
-{
-}
+    , m_updateRules(std::move(updateRules)) {}
 
 QAction* ActionList::add(const char* name, const QString& caption, std::function<void()> handler,
-                         const QKeySequence& shortcut, const QString& hint)
-{
+                         const QKeySequence& shortcut, const QString& hint) {
     auto* action = new QAction(caption, m_owner);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) {
@@ -35,8 +32,7 @@ QAction* ActionList::add(const char* name, const QString& caption, std::function
     return action;
 }
 
-QAction* ActionList::addMenuEntry(QMenu* menu, QAction* target, const QString& caption)
-{
+QAction* ActionList::addMenuEntry(QMenu* menu, QAction* target, const QString& caption) {
     auto* entry = new QAction(caption, menu);
     entry->setObjectName(target->objectName() + QStringLiteral("_entry"));
     entry->setStatusTip(target->statusTip());
@@ -54,22 +50,19 @@ QAction* ActionList::addMenuEntry(QMenu* menu, QAction* target, const QString& c
     return entry;
 }
 
-void ActionList::execute(QAction* action)
-{
+void ActionList::execute(QAction* action) {
     update();
     // trigger() does nothing for a disabled action and flips a checkable one first, as a click.
     action->trigger();
 }
 
-void ActionList::update()
-{
+void ActionList::update() {
     m_updatePending = false;
     if (m_updateRules)
         m_updateRules();
 }
 
-void ActionList::scheduleUpdate()
-{
+void ActionList::scheduleUpdate() {
     if (m_updatePending)
         return;
     m_updatePending = true;
@@ -79,8 +72,7 @@ void ActionList::scheduleUpdate()
     });
 }
 
-QAction* ActionList::find(const QString& name) const
-{
+QAction* ActionList::find(const QString& name) const {
     for (QAction* action : m_actions)
         if (action->objectName() == name)
             return action;

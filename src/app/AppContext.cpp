@@ -2,8 +2,7 @@
 
 #include "platform/LazyBrowser.h"
 
-Platform Platform::real()
-{
+Platform Platform::real() {
     Platform p;
     p.dialogs = std::make_unique<QtDialogs>();
     p.shell = std::make_unique<DesktopShell>();
@@ -17,17 +16,13 @@ Platform Platform::real()
 AppContext::AppContext(Platform platform, QString dataDir)
     : m_platform(std::move(platform))
     , m_dataDir(std::move(dataDir))
-    , m_settings(*m_platform.settingsBackend, m_dataDir)
-{
-}
+    , m_settings(*m_platform.settingsBackend, m_dataDir) {}
 
-AppContext::~AppContext()
-{
+AppContext::~AppContext() {
     destroyWindows();
 }
 
-void AppContext::destroyWindows()
-{
+void AppContext::destroyWindows() {
     while (!m_ownedWindows.empty())
         m_ownedWindows.pop_back();
     while (!m_fixedWindows.empty())

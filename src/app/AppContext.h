@@ -57,15 +57,13 @@ public:
 
     // Windows opened on demand (Simple Browsers, Text Pads) belong to the application and live
     // until it ends; they are destroyed before the fixed windows.
-    template <typename Window> Window* adopt(std::unique_ptr<Window> window)
-    {
+    template <typename Window> Window* adopt(std::unique_ptr<Window> window) {
         Window* raw = window.get();
         m_ownedWindows.push_back(std::move(window));
         return raw;
     }
     // Fixed windows in creation order; destroyed in reverse order, after the adopted ones.
-    template <typename Window> Window* adoptFixed(std::unique_ptr<Window> window)
-    {
+    template <typename Window> Window* adoptFixed(std::unique_ptr<Window> window) {
         Window* raw = window.get();
         m_fixedWindows.push_back(std::move(window));
         return raw;

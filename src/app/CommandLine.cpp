@@ -2,8 +2,7 @@
 
 #include "app/Version.h"
 
-QString fileExtension(const QString& path)
-{
+QString fileExtension(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         const QChar c = path.at(i);
         if (c == QLatin1Char('.'))
@@ -14,8 +13,7 @@ QString fileExtension(const QString& path)
     return {};
 }
 
-ParameterClass classifyParameter(const QString& parameter)
-{
+ParameterClass classifyParameter(const QString& parameter) {
     if (!fileExtension(parameter).isEmpty())
         return ParameterClass::Document;
     if (parameter.startsWith(QLatin1Char('-')) || parameter.startsWith(QLatin1Char('/')))
@@ -23,23 +21,20 @@ ParameterClass classifyParameter(const QString& parameter)
     return ParameterClass::Term;
 }
 
-QString switchName(const QString& parameter)
-{
+QString switchName(const QString& parameter) {
     if (classifyParameter(parameter) != ParameterClass::Switch)
         return {};
     return parameter.mid(1).toLower();
 }
 
-bool hasSwitch(const QStringList& parameters, const QString& name)
-{
+bool hasSwitch(const QStringList& parameters, const QString& name) {
     for (const QString& p : parameters)
         if (switchName(p) == name)
             return true;
     return false;
 }
 
-InfoRequest infoRequest(const QStringList& parameters)
-{
+InfoRequest infoRequest(const QStringList& parameters) {
     for (const QString& p : parameters) {
         if (p == QLatin1String("--help"))
             return InfoRequest::Help;
@@ -49,8 +44,7 @@ InfoRequest infoRequest(const QStringList& parameters)
     return InfoRequest::None;
 }
 
-QString usageText()
-{
+QString usageText() {
     return QStringLiteral(
         "Usage: vorlix [switches] [documents] [terms]\n"
         "Looks terms up in many web search services; lives in the system tray.\n"
@@ -70,7 +64,6 @@ QString usageText()
         "When Vorlix already runs, documents and terms go to the running instance.\n");
 }
 
-QString versionText()
-{
+QString versionText() {
     return QStringLiteral("Vorlix " VORLIX_VERSION "\n");
 }

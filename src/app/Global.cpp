@@ -23,8 +23,7 @@ namespace {
 const char* const TrayTip = "Vorlix - The best free search tool!";
 
 // The show toggle that "OpenIn" names, or none.
-QAction* openInToggle(AppContext& ctx)
-{
+QAction* openInToggle(AppContext& ctx) {
     switch (ctx.settings().intValue(QStringLiteral("OpenIn"))) {
     case 0:
         return ctx.frmMain->actShowMain;
@@ -34,8 +33,7 @@ QAction* openInToggle(AppContext& ctx)
     }
 }
 
-void addTrayIcon(AppContext& ctx)
-{
+void addTrayIcon(AppContext& ctx) {
     TfrmMain* main = ctx.frmMain;
     auto* tray = new TrayIcon(main);
     tray->setIcon(QApplication::windowIcon());
@@ -50,13 +48,11 @@ void addTrayIcon(AppContext& ctx)
 
 } // namespace
 
-void createFixedWindows(AppContext& ctx)
-{
+void createFixedWindows(AppContext& ctx) {
     ctx.frmMain = ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
 }
 
-void StartUp(AppContext& ctx, const QStringList& parameters)
-{
+void StartUp(AppContext& ctx, const QStringList& parameters) {
     InitSettings(ctx);
     qApp->setQuitOnLastWindowClosed(false);
 
@@ -88,8 +84,7 @@ void StartUp(AppContext& ctx, const QStringList& parameters)
     ApplyWindowSettings(ctx);
 }
 
-void ShutDown(AppContext& ctx)
-{
+void ShutDown(AppContext& ctx) {
     if (ctx.trayIcon) {
         ctx.trayIcon->hide();
         ctx.trayIcon = nullptr;
@@ -98,8 +93,7 @@ void ShutDown(AppContext& ctx)
     ctx.frmMain = nullptr;
 }
 
-void OpenDocument(AppContext& ctx, const QString& path)
-{
+void OpenDocument(AppContext& ctx, const QString& path) {
     if (path.isEmpty() || path == QLatin1String(" "))
         return;
     // Compared exactly: "A.VRT" is not a term list.
@@ -114,8 +108,7 @@ void OpenDocument(AppContext& ctx, const QString& path)
     }
 }
 
-QRect GetTaskbarRect()
-{
+QRect GetTaskbarRect() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
@@ -132,8 +125,7 @@ QRect GetTaskbarRect()
     return {};
 }
 
-extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv)
-{
+extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix"));
     QApplication::setOrganizationName(QStringLiteral("Halvane"));

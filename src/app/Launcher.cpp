@@ -10,8 +10,7 @@
 
 namespace {
 
-QStringList parametersOf(int argc, char** argv)
-{
+QStringList parametersOf(int argc, char** argv) {
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters.append(QString::fromLocal8Bit(argv[i]));
@@ -19,8 +18,7 @@ QStringList parametersOf(int argc, char** argv)
 }
 
 // A second instance hands on its documents and terms, in order; switches stay behind.
-int forwardToFirstInstance(const QStringList& parameters)
-{
+int forwardToFirstInstance(const QStringList& parameters) {
     QList<InstanceChannel::Message> messages;
     for (const QString& p : parameters) {
         switch (classifyParameter(p)) {
@@ -37,8 +35,7 @@ int forwardToFirstInstance(const QStringList& parameters)
     if (messages.isEmpty())
         return 0;
     if (!InstanceChannel::forward(messages)) {
-        std::fputs("vorlix: the running instance did not answer; nothing was forwarded\n",
-                   stderr);
+        std::fputs("vorlix: the running instance did not answer; nothing was forwarded\n", stderr);
         return 1;
     }
     return 0;
@@ -46,8 +43,7 @@ int forwardToFirstInstance(const QStringList& parameters)
 
 } // namespace
 
-int launch(int argc, char** argv)
-{
+int launch(int argc, char** argv) {
     const QStringList parameters = parametersOf(argc, argv);
     switch (infoRequest(parameters)) {
     case InfoRequest::Help:
@@ -67,8 +63,8 @@ int launch(int argc, char** argv)
         return forwardToFirstInstance(parameters);
 
     QString error;
-    auto entry = reinterpret_cast<FirstInstanceEntry>(
-        ModuleLoader::resolve(QString::fromLatin1(WindowsLibraryName), FirstInstanceSymbol, &error));
+    auto entry = reinterpret_cast<FirstInstanceEntry>(ModuleLoader::resolve(
+        QString::fromLatin1(WindowsLibraryName), FirstInstanceSymbol, &error));
     if (!entry) {
         std::fprintf(stderr, "vorlix: cannot load the program's windows: %s\n",
                      error.toLocal8Bit().constData());

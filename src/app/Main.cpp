@@ -28,8 +28,7 @@
 #include <QToolBar>
 
 TfrmMain::TfrmMain(AppContext& ctx)
-    : m_ctx(ctx)
-{
+    : m_ctx(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Search Pandrel"));
     m_actions = new ActionList(this, [this] { actmMainUpdate(); });
@@ -49,33 +48,33 @@ TfrmMain::TfrmMain(AppContext& ctx)
     FormCreate();
 }
 
-TfrmMain::~TfrmMain()
-{
+TfrmMain::~TfrmMain() {
     ShutDown(m_ctx);
 }
 
-void TfrmMain::createActions()
-{
+void TfrmMain::createActions() {
     actShowMain = m_actions->add("actShowMain", QStringLiteral("Show Search Pandrel"),
                                  [this] { actShowMainExecute(); });
     actShowMain->setCheckable(true);
-    actFileExit = m_actions->add("actFileExit", QStringLiteral("E&xit"),
-                                 [this] { actFileExitExecute(); }, {},
-                                 QStringLiteral("Exit|Quits the application"));
-    actNewBrw = m_actions->add("actNewBrw", QStringLiteral("New &Browser"),
-                               [this] { actNewBrwExecute(); }, {},
-                               QStringLiteral("Open a new Browser"));
+    actFileExit = m_actions->add(
+        "actFileExit", QStringLiteral("E&xit"), [this] { actFileExitExecute(); }, {},
+        QStringLiteral("Exit|Quits the application"));
+    actNewBrw = m_actions->add(
+        "actNewBrw", QStringLiteral("New &Browser"), [this] { actNewBrwExecute(); }, {},
+        QStringLiteral("Open a new Browser"));
 
-    actBrwBack = m_actions->add("actBrwBack", QStringLiteral("Back"), [this] { m_brwWeb->GoBack(); },
-                                {}, QStringLiteral("Back"));
-    actBrwForward = m_actions->add("actBrwForward", QStringLiteral("Forward"),
-                                   [this] { m_brwWeb->GoForward(); }, {},
-                                   QStringLiteral("Forward"));
-    actBrwRefresh = m_actions->add("actBrwRefresh", QStringLiteral("Refresh"),
-                                   [this] { m_brwWeb->Refresh(); }, {},
-                                   QStringLiteral("Refresh"));
-    actBrwStop = m_actions->add("actBrwStop", QStringLiteral("Stop"), [this] { m_brwWeb->Stop(); },
-                                {}, QStringLiteral("Stop"));
+    actBrwBack = m_actions->add(
+        "actBrwBack", QStringLiteral("Back"), [this] { m_brwWeb->GoBack(); }, {},
+        QStringLiteral("Back"));
+    actBrwForward = m_actions->add(
+        "actBrwForward", QStringLiteral("Forward"), [this] { m_brwWeb->GoForward(); }, {},
+        QStringLiteral("Forward"));
+    actBrwRefresh = m_actions->add(
+        "actBrwRefresh", QStringLiteral("Refresh"), [this] { m_brwWeb->Refresh(); }, {},
+        QStringLiteral("Refresh"));
+    actBrwStop = m_actions->add(
+        "actBrwStop", QStringLiteral("Stop"), [this] { m_brwWeb->Stop(); }, {},
+        QStringLiteral("Stop"));
     actBrwPrint = m_actions->add(
         "actBrwPrint", QStringLiteral("&Print..."),
         [this] { m_brwWeb->ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser); },
@@ -86,13 +85,12 @@ void TfrmMain::createActions()
             m_brwWeb->ExecWB(BrowserControl::ExecPrintPreview, BrowserControl::OptionDontPrompt);
         },
         {}, QStringLiteral("Show a preview of the browser document on a page"));
-    for (QAction* a : {actBrwBack, actBrwForward, actBrwRefresh, actBrwStop, actBrwPrint,
-                       actBrwPrintPreview})
+    for (QAction* a :
+         {actBrwBack, actBrwForward, actBrwRefresh, actBrwStop, actBrwPrint, actBrwPrintPreview})
         a->setEnabled(false);
 }
 
-void TfrmMain::createLayout()
-{
+void TfrmMain::createLayout() {
     auto* atbBrowser = addToolBar(QStringLiteral("Browser"));
     atbBrowser->setObjectName(QStringLiteral("atbBrowser"));
     atbBrowser->setMovable(false);
@@ -131,8 +129,7 @@ void TfrmMain::createLayout()
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
 }
 
-void TfrmMain::createMenus()
-{
+void TfrmMain::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("AMMBMain"));
     QMenu* file = bar->addMenu(QStringLiteral("F&ile"));
@@ -170,8 +167,7 @@ void TfrmMain::createMenus()
     connect(m_pmTray, &QMenu::aboutToShow, m_actions, &ActionList::update);
 }
 
-void TfrmMain::connectBrowserPane()
-{
+void TfrmMain::connectBrowserPane() {
     QStatusBar* status = statusBar();
     const auto show = [status](const char* text) {
         status->showMessage(QString::fromLatin1(text));
@@ -209,8 +205,7 @@ void TfrmMain::connectBrowserPane()
             [this](const QString& message) { m_ctx.dialogs().error(this, message); });
 }
 
-void TfrmMain::actmMainUpdate()
-{
+void TfrmMain::actmMainUpdate() {
     const bool hasTerms = m_terms->count() > 0;
     const bool termSelected = selectedTerm() >= 0;
     const bool hasServices = quickListCount() > 0;
@@ -226,8 +221,7 @@ void TfrmMain::actmMainUpdate()
     actBrwStop->setEnabled(m_brwWeb->Busy());
 }
 
-void TfrmMain::actShowMainExecute()
-{
+void TfrmMain::actShowMainExecute() {
     if (isVisible()) {
         hide();
     } else {
@@ -238,8 +232,7 @@ void TfrmMain::actShowMainExecute()
     actShowMain->setChecked(isVisible());
 }
 
-void TfrmMain::actFileExitExecute()
-{
+void TfrmMain::actFileExitExecute() {
     // Every question is asked whatever the earlier answers; a save chosen with Yes happens even
     // when another question is answered Cancel.
     bool cancelled = false;
@@ -264,13 +257,11 @@ void TfrmMain::actFileExitExecute()
         QCoreApplication::exit(0);
 }
 
-void TfrmMain::actNewBrwExecute()
-{
+void TfrmMain::actNewBrwExecute() {
     openNewWindow(QString());
 }
 
-BrowserControl* TfrmMain::openNewWindow(const QString& url)
-{
+BrowserControl* TfrmMain::openNewWindow(const QString& url) {
     auto* window = m_ctx.adopt(std::make_unique<TfrmBrowser>(m_ctx));
     window->setWindowTitle(QStringLiteral("Vorlix Simple Browser ") +
                            QString::number(m_browserCounter));
@@ -284,8 +275,7 @@ BrowserControl* TfrmMain::openNewWindow(const QString& url)
 
 // The tool bar's icons are looked up in the icon theme when the window is first shown, which
 // keeps the theme search out of the program's start.
-void TfrmMain::showEvent(QShowEvent* event)
-{
+void TfrmMain::showEvent(QShowEvent* event) {
     if (actBrwBack->icon().isNull()) {
         actBrwBack->setIcon(themedIcon("go-previous", QStyle::SP_ArrowBack));
         actBrwForward->setIcon(themedIcon("go-next", QStyle::SP_ArrowForward));
@@ -295,34 +285,29 @@ void TfrmMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
+void TfrmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (isVisible())
         m_actions->execute(actShowMain);
 }
 
-void TfrmMain::SystemUpdateMessage(const QString& document)
-{
+void TfrmMain::SystemUpdateMessage(const QString& document) {
     qCInfo(lcInstance).noquote() << "received document" << document;
     OpenDocument(m_ctx, document);
 }
 
-void TfrmMain::SystemAddSearch(const QString& term)
-{
+void TfrmMain::SystemAddSearch(const QString& term) {
     qCInfo(lcInstance).noquote() << "received term" << term;
     termAdd(term);
 }
 
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
-{
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 // A file dropped anywhere but on the quick list is loaded as a term list, whatever its name.
-void TfrmMain::dropEvent(QDropEvent* event)
-{
+void TfrmMain::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
@@ -330,8 +315,7 @@ void TfrmMain::dropEvent(QDropEvent* event)
     LoadTerms(urls.first().toLocalFile());
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stQuick && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             m_actions->execute(actQuickListDelete);
@@ -352,23 +336,19 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::ApplicationNoneUpdateMessage()
-{
+void TfrmMain::ApplicationNoneUpdateMessage() {
     statusBar()->showMessage(QStringLiteral("No Updates Found"));
 }
 
-void TfrmMain::trayMouseMove()
-{
+void TfrmMain::trayMouseMove() {
     // Shows the Search Bar for a moment once it exists.
 }
 
-void TfrmMain::trayLeftButtonDown()
-{
+void TfrmMain::trayLeftButtonDown() {
     // Keeps a temporarily shown Search Bar once it exists.
 }
 
-void TfrmMain::trayDoubleClick()
-{
+void TfrmMain::trayDoubleClick() {
     // "OpenIn" 1 and 2 toggle the Search Bar and the Search Basket once they exist.
     m_actions->execute(actShowMain);
 }

@@ -35,8 +35,7 @@ const WebPage WebPages[] = {
 
 // The update checker sits beside the program in the build tree, among the program's libraries
 // when installed.
-QString checkUpdatesProgram()
-{
+QString checkUpdatesProgram() {
     const QString beside = Paths::programDir() + QStringLiteral("/CheckUpdates");
     if (QFileInfo(beside).isExecutable())
         return beside;
@@ -45,8 +44,7 @@ QString checkUpdatesProgram()
 
 // The help pages: beside the program in the build tree, in the shared data folder when
 // installed.
-QString helpIndex()
-{
+QString helpIndex() {
     const QStringList dirs{Paths::programDir() + QStringLiteral("/help"),
                            QDir::cleanPath(Paths::installedDataDir() + QStringLiteral("/../help"))};
     for (const QString& dir : dirs) {
@@ -59,15 +57,15 @@ QString helpIndex()
 
 } // namespace
 
-void TfrmMain::createHelpActions()
-{
+void TfrmMain::createHelpActions() {
     actExecUpdateCheck = m_actions->add(
         "actExecUpdateCheck", QStringLiteral("&Update Check"),
         [this] { actExecUpdateCheckExecute(); }, {},
-        QStringLiteral("Update Check|Checks if there is an update for Vorlix, and installs update"));
-    actHelpContents = m_actions->add("actHelpContents", QStringLiteral("Help &Contents"),
-                                     [this] { actHelpContentsExecute(); }, {},
-                                     QStringLiteral("Show Vorlix Help"));
+        QStringLiteral(
+            "Update Check|Checks if there is an update for Vorlix, and installs update"));
+    actHelpContents = m_actions->add(
+        "actHelpContents", QStringLiteral("Help &Contents"), [this] { actHelpContentsExecute(); },
+        {}, QStringLiteral("Show Vorlix Help"));
     timeUpdate = new QTimer(this);
     timeUpdate->setObjectName(QStringLiteral("timeUpdate"));
     timeUpdate->setSingleShot(true);
@@ -75,47 +73,41 @@ void TfrmMain::createHelpActions()
     connect(timeUpdate, &QTimer::timeout, this, &TfrmMain::timeUpdateTimer);
 }
 
-QMenu* TfrmMain::createHelpMenu()
-{
+QMenu* TfrmMain::createHelpMenu() {
     auto* menu = new QMenu(QStringLiteral("H&elp"), this);
     menu->addAction(actHelpContents);
     menu->addSeparator();
     for (const WebPage& page : WebPages) {
         const QString address = Site + QLatin1String(page.path);
-        QAction* action =
-            m_actions->add(page.name, QString::fromUtf8(page.caption),
-                           [this, address] { m_ctx.shell().openUrl(address); }, {},
-                           QString::fromUtf8(page.hint));
+        QAction* action = m_actions->add(
+            page.name, QString::fromUtf8(page.caption),
+            [this, address] { m_ctx.shell().openUrl(address); }, {}, QString::fromUtf8(page.hint));
         menu->addAction(action);
     }
     return menu;
 }
 
-void TfrmMain::actExecUpdateCheckExecute()
-{
+void TfrmMain::actExecUpdateCheckExecute() {
     // The checker reports back through the instance channel; we never wait for it.
     m_ctx.shell().startProgram(checkUpdatesProgram(), {QStringLiteral("-c")});
     statusBar()->showMessage(QStringLiteral("Checking for Updates"));
 }
 
-void TfrmMain::setUpdateTimerEnabled(bool enabled)
-{
+void TfrmMain::setUpdateTimerEnabled(bool enabled) {
     if (enabled)
         timeUpdate->start();
     else
         timeUpdate->stop();
 }
 
-void TfrmMain::timeUpdateTimer()
-{
+void TfrmMain::timeUpdateTimer() {
     m_actions->execute(actExecUpdateCheck);
     // The automatic check runs once per run.
     timeUpdate->deleteLater();
     timeUpdate = nullptr;
 }
 
-void TfrmMain::actHelpContentsExecute()
-{
+void TfrmMain::actHelpContentsExecute() {
     const QString index = helpIndex();
     if (index.isEmpty()) {
         m_ctx.shell().openUrl(Site + QStringLiteral("/docs/"));
@@ -124,8 +116,7 @@ void TfrmMain::actHelpContentsExecute()
     m_ctx.shell().openUrl(QUrl::fromLocalFile(index).toString());
 }
 
-void TfrmMain::FormCreate()
-{
+void TfrmMain::FormCreate() {
     // A left-over download of an earlier updater is of no use any more.
     QFile::remove(QDir::tempPath() + QStringLiteral("/Vorlix_update.exe"));
 }

@@ -11,22 +11,21 @@
 const QString TfrmMain::NoQueryMessage =
     QStringLiteral("Could not generate URL, the service query might be invalid");
 
-void TfrmMain::createLookupActions()
-{
-    actGo = m_actions->add("actGo", QStringLiteral("&Go"), [this] { actGoExecute(); }, {},
-                           QStringLiteral("Look up the selected term with the selected browser"));
-    actGoNewBrw = m_actions->add("actGoNewBrw", QStringLiteral("Open in New Window"),
-                                 [this] { actGoNewBrwExecute(); }, {},
-                                 QStringLiteral("Open a new browser window"));
-    actGoOpenExternal = m_actions->add("actGoOpenExternal",
-                                       QStringLiteral("Open in External Browser"),
-                                       [this] { actGoOpenExternalExecute(); });
+void TfrmMain::createLookupActions() {
+    actGo = m_actions->add(
+        "actGo", QStringLiteral("&Go"), [this] { actGoExecute(); }, {},
+        QStringLiteral("Look up the selected term with the selected browser"));
+    actGoNewBrw = m_actions->add(
+        "actGoNewBrw", QStringLiteral("Open in New Window"), [this] { actGoNewBrwExecute(); }, {},
+        QStringLiteral("Open a new browser window"));
+    actGoOpenExternal =
+        m_actions->add("actGoOpenExternal", QStringLiteral("Open in External Browser"),
+                       [this] { actGoOpenExternalExecute(); });
     for (QAction* a : {actGo, actGoNewBrw, actGoOpenExternal})
         a->setEnabled(false);
 }
 
-TfrmMain::Query TfrmMain::getQuery() const
-{
+TfrmMain::Query TfrmMain::getQuery() const {
     Query query;
     if (quickListCount() == 0 || m_terms->count() == 0)
         return query;
@@ -43,8 +42,7 @@ TfrmMain::Query TfrmMain::getQuery() const
     return query;
 }
 
-void TfrmMain::actGoExecute()
-{
+void TfrmMain::actGoExecute() {
     const Query query = getQuery();
     if (query.address.isEmpty()) {
         m_ctx.dialogs().information(this, NoQueryMessage);
@@ -53,8 +51,7 @@ void TfrmMain::actGoExecute()
     SendLookup(m_ctx, query.address, query.isPost, LookupDestination::BrowserPane);
 }
 
-void TfrmMain::actGoNewBrwExecute()
-{
+void TfrmMain::actGoNewBrwExecute() {
     const Query query = getQuery();
     if (query.address.isEmpty()) {
         m_ctx.dialogs().information(this, NoQueryMessage);
@@ -63,8 +60,7 @@ void TfrmMain::actGoNewBrwExecute()
     OpenQueryInNewWindow(m_ctx, query.address, query.isPost);
 }
 
-void TfrmMain::actGoOpenExternalExecute()
-{
+void TfrmMain::actGoOpenExternalExecute() {
     const Query query = getQuery();
     // A POST lookup never leaves the program.
     if (query.isPost) {
@@ -78,8 +74,7 @@ void TfrmMain::actGoOpenExternalExecute()
     m_ctx.shell().openUrl(query.address);
 }
 
-void TfrmMain::termAddnGo(const QString& text)
-{
+void TfrmMain::termAddnGo(const QString& text) {
     const int index = termAdd(text);
     if (index < 0)
         return;

@@ -11,39 +11,37 @@
 #include <QMenu>
 
 namespace {
-const QString LoadFilter = QStringLiteral(
-    "Supported Vorlix lists (*.vrq *.vrs);;Vorlix Service List (*.vrq);;"
-    "Vorlix Text Service List (*.vrs)");
+const QString LoadFilter =
+    QStringLiteral("Supported Vorlix lists (*.vrq *.vrs);;Vorlix Service List (*.vrq);;"
+                   "Vorlix Text Service List (*.vrs)");
 const QString SaveFilter =
     QStringLiteral("Vorlix Service List (*.vrq);;Vorlix Text Service List (*.vrs)");
 } // namespace
 
-void TfrmMain::createQuickListActions()
-{
+void TfrmMain::createQuickListActions() {
     actQuickListDelete = m_actions->add("actQuickListDelete", QStringLiteral("Remove Service"),
                                         [this] { stQuick->DeleteSelectedNodes(); });
-    actQuickListNew = m_actions->add("actQuickListNew", QStringLiteral("&New Quick List"),
-                                     [this] { actQuickListNewExecute(); },
-                                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
-                                     QStringLiteral("Create a new Quick List"));
-    actQuickListLoad = m_actions->add("actQuickListLoad", QStringLiteral("&Load Quick List..."),
-                                      [this] { actQuickListLoadAccept(); },
-                                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O),
-                                      QStringLiteral("Open|Opens an existing file"));
-    actQuickListSave = m_actions->add("actQuickListSave", QStringLiteral("&Save Quick List"),
-                                      [this] { actQuickListSaveExecute(); },
-                                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
-                                      QStringLiteral("Save a Quick List"));
+    actQuickListNew = m_actions->add(
+        "actQuickListNew", QStringLiteral("&New Quick List"), [this] { actQuickListNewExecute(); },
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), QStringLiteral("Create a new Quick List"));
+    actQuickListLoad = m_actions->add(
+        "actQuickListLoad", QStringLiteral("&Load Quick List..."),
+        [this] { actQuickListLoadAccept(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O),
+        QStringLiteral("Open|Opens an existing file"));
+    actQuickListSave = m_actions->add(
+        "actQuickListSave", QStringLiteral("&Save Quick List"),
+        [this] { actQuickListSaveExecute(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
+        QStringLiteral("Save a Quick List"));
     actQuickListSaveAs = m_actions->add(
         "actQuickListSaveAs", QStringLiteral("Save Quick List &As..."),
         [this] { actQuickListSaveAsAccept(); }, {},
         QStringLiteral("Save As|Saves the active file with a new name"));
-    actQuickListShowAddInfo = m_actions->add("actQuickListShowAddInfo",
-                                             QStringLiteral("Show Additional Information"),
-                                             [this] { actQuickListShowAddInfoExecute(); });
+    actQuickListShowAddInfo =
+        m_actions->add("actQuickListShowAddInfo", QStringLiteral("Show Additional Information"),
+                       [this] { actQuickListShowAddInfoExecute(); });
     actQuickListShowAddInfo->setCheckable(true);
-    actQuickListAutoGo = m_actions->add("actQuickListAutoGo", QStringLiteral("Toggle Auto Go"),
-                                        [] {});
+    actQuickListAutoGo =
+        m_actions->add("actQuickListAutoGo", QStringLiteral("Toggle Auto Go"), [] {});
     // A checkable action flips itself when run, which is all this command does.
     actQuickListAutoGo->setCheckable(true);
     actQuickListAutoGo->setChecked(true);
@@ -51,8 +49,7 @@ void TfrmMain::createQuickListActions()
     actQuickListSave->setEnabled(false);
 }
 
-void TfrmMain::createQuickList()
-{
+void TfrmMain::createQuickList() {
     stQuick = new TServiceTree(m_ctx.dialogs(), m_ctx.clock(), this);
     stQuick->setObjectName(QStringLiteral("stQuick"));
     stQuick->setAllowFolders(false);
@@ -67,8 +64,9 @@ void TfrmMain::createQuickList()
     stQuick->setContextMenuPolicy(Qt::CustomContextMenu);
     stQuick->installEventFilter(this);
     // A dropped list replaces the quick list only once its unsaved changes are dealt with.
-    stQuick->setReplaceCheck([this] { return settleQuickListChanges(QStringLiteral(
-                                          "Save changes to current quick list?")); });
+    stQuick->setReplaceCheck([this] {
+        return settleQuickListChanges(QStringLiteral("Save changes to current quick list?"));
+    });
     connect(stQuick, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_actions->update();
         m_pmQuickList->popup(stQuick->viewport()->mapToGlobal(at));
@@ -84,8 +82,7 @@ void TfrmMain::createQuickList()
     connect(model, &QAbstractItemModel::dataChanged, m_actions, &ActionList::scheduleUpdate);
 }
 
-QMenu* TfrmMain::createQuickListMenus()
-{
+QMenu* TfrmMain::createQuickListMenus() {
     m_pmQuickList = new QMenu(this);
     m_pmQuickList->setObjectName(QStringLiteral("pmQuickList"));
     m_pmQuickList->addActions({actGo, actGoNewBrw, actGoOpenExternal});
@@ -113,21 +110,18 @@ QMenu* TfrmMain::createQuickListMenus()
 }
 
 // The services manager arrives with a later part of the program; until then the entry waits.
-QAction* TfrmMain::showServicesEntry(QMenu* menu)
-{
+QAction* TfrmMain::showServicesEntry(QMenu* menu) {
     auto* entry = new QAction(QStringLiteral("Show Services Manager"), menu);
     entry->setObjectName(QStringLiteral("pmQuickListShowServices"));
     entry->setEnabled(false);
     return entry;
 }
 
-int TfrmMain::quickListCount() const
-{
+int TfrmMain::quickListCount() const {
     return stQuick->rootNode()->childCount();
 }
 
-bool TfrmMain::settleQuickListChanges(const QString& question)
-{
+bool TfrmMain::settleQuickListChanges(const QString& question) {
     if (!stQuick->DataChanged())
         return true;
     switch (m_ctx.dialogs().confirm(this, question)) {
@@ -143,17 +137,15 @@ bool TfrmMain::settleQuickListChanges(const QString& question)
     return !stQuick->DataChanged();
 }
 
-void TfrmMain::actQuickListNewExecute()
-{
+void TfrmMain::actQuickListNewExecute() {
     if (settleQuickListChanges(QStringLiteral("Save changes to current Quick List?")))
         stQuick->NewList();
 }
 
-void TfrmMain::actQuickListLoadAccept()
-{
-    const QString path = m_ctx.dialogs().openFileName(
-        this, QStringLiteral("Load Quick List File"), QFileInfo(stQuick->DataFile()).absolutePath(),
-        LoadFilter);
+void TfrmMain::actQuickListLoadAccept() {
+    const QString path =
+        m_ctx.dialogs().openFileName(this, QStringLiteral("Load Quick List File"),
+                                     QFileInfo(stQuick->DataFile()).absolutePath(), LoadFilter);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     if (!settleQuickListChanges(QStringLiteral("Save changes to current quick list?")))
@@ -162,8 +154,7 @@ void TfrmMain::actQuickListLoadAccept()
     m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedQuickList"), path);
 }
 
-bool TfrmMain::saveQuickList(const QString& path)
-{
+bool TfrmMain::saveQuickList(const QString& path) {
     QString error;
     if (stQuick->SaveList(path, &error))
         return true;
@@ -172,32 +163,28 @@ bool TfrmMain::saveQuickList(const QString& path)
     return false;
 }
 
-void TfrmMain::actQuickListSaveExecute()
-{
+void TfrmMain::actQuickListSaveExecute() {
     if (stQuick->DataFile().isEmpty())
         m_actions->execute(actQuickListSaveAs);
     else
         saveQuickList(QString());
 }
 
-void TfrmMain::actQuickListSaveAsAccept()
-{
-    const QString path = m_ctx.dialogs().saveFileName(
-        this, QStringLiteral("Save Services List"), QFileInfo(stQuick->DataFile()).absolutePath(),
-        SaveFilter, QStringLiteral("vrq"));
+void TfrmMain::actQuickListSaveAsAccept() {
+    const QString path = m_ctx.dialogs().saveFileName(this, QStringLiteral("Save Services List"),
+                                                      QFileInfo(stQuick->DataFile()).absolutePath(),
+                                                      SaveFilter, QStringLiteral("vrq"));
     if (path.isEmpty() || !saveQuickList(path))
         return;
     m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedQuickList"), path);
 }
 
-void TfrmMain::actQuickListShowAddInfoExecute()
-{
+void TfrmMain::actQuickListShowAddInfoExecute() {
     // Running the checkable action has flipped it already; the static text follows it.
     stQuick->setShowStaticText(actQuickListShowAddInfo->isChecked());
 }
 
-void TfrmMain::OpenQuickList(const QString& path)
-{
+void TfrmMain::OpenQuickList(const QString& path) {
     if (!settleQuickListChanges(QStringLiteral("Save changes to current open document?")))
         return;
     stQuick->LoadList(path);

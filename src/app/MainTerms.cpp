@@ -18,8 +18,7 @@ const QString TermFilter = QStringLiteral("Vorlix Term List (*.vrt)");
 const QString SaveTermsQuestion = QStringLiteral("Save changes to current term list?");
 
 // Blanks and control characters at either end.
-QString trimmedTerm(const QString& text)
-{
+QString trimmedTerm(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
@@ -31,27 +30,24 @@ QString trimmedTerm(const QString& text)
 }
 } // namespace
 
-void TfrmMain::createTermActions()
-{
-    actAddTerm = m_actions->add("actAddTerm", QStringLiteral("&Add Terms"),
-                                [this] { actAddTermExecute(); });
+void TfrmMain::createTermActions() {
+    actAddTerm =
+        m_actions->add("actAddTerm", QStringLiteral("&Add Terms"), [this] { actAddTermExecute(); });
     actReplaceTerm = m_actions->add("actReplaceTerm", QStringLiteral("Re&place Term"),
                                     [this] { actReplaceTermExecute(); });
     actRemoveTerm = m_actions->add("actRemoveTerm", QStringLiteral("Re&move Term"),
                                    [this] { actRemoveTermExecute(); });
     actClearTerms = m_actions->add("actClearTerms", QStringLiteral("&Clear Terms"),
                                    [this] { m_actions->execute(actNewTerms); });
-    actNewTerms = m_actions->add("actNewTerms", QStringLiteral("&New Terms"),
-                                 [this] { actNewTermsExecute(); },
-                                 QKeySequence(Qt::CTRL | Qt::Key_N),
-                                 QStringLiteral("Create a new Term List"));
-    actLoadTerms = m_actions->add("actLoadTerms", QStringLiteral("&Load Terms..."),
-                                  [this] { actLoadTermsExecute(); },
-                                  QKeySequence(Qt::CTRL | Qt::Key_O));
-    actSaveTerms = m_actions->add("actSaveTerms", QStringLiteral("&Save Terms"),
-                                  [this] { actSaveTermsExecute(); },
-                                  QKeySequence(Qt::CTRL | Qt::Key_S),
-                                  QStringLiteral("Save current Term List"));
+    actNewTerms = m_actions->add(
+        "actNewTerms", QStringLiteral("&New Terms"), [this] { actNewTermsExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Create a new Term List"));
+    actLoadTerms = m_actions->add(
+        "actLoadTerms", QStringLiteral("&Load Terms..."), [this] { actLoadTermsExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    actSaveTerms = m_actions->add(
+        "actSaveTerms", QStringLiteral("&Save Terms"), [this] { actSaveTermsExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save current Term List"));
     actSaveTermsAs = m_actions->add("actSaveTermsAs", QStringLiteral("Save Terms &As..."),
                                     [this] { actSaveTermsAsExecute(); });
     actSortTerms = m_actions->add("actSortTerms", QStringLiteral("S&ort Terms"),
@@ -60,8 +56,7 @@ void TfrmMain::createTermActions()
         a->setEnabled(false);
 }
 
-void TfrmMain::createTermList()
-{
+void TfrmMain::createTermList() {
     m_terms = new TermListModel(this);
     m_lstbxTerms = new QListView(this);
     m_lstbxTerms->setObjectName(QStringLiteral("lstbxTerms"));
@@ -74,18 +69,16 @@ void TfrmMain::createTermList()
     m_lstbxTerms->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstbxTerms->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lstbxTerms->installEventFilter(this);
-    connect(m_lstbxTerms, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) {
-                m_actions->update();
-                m_pmTerms->popup(m_lstbxTerms->viewport()->mapToGlobal(at));
-            });
-    connect(m_lstbxTerms->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] {
-                m_actions->scheduleUpdate();
-                // Choosing a term looks it up even while Go is disabled, to say why not.
-                if (!m_selectingTerm && selectedTerm() >= 0)
-                    actGoExecute();
-            });
+    connect(m_lstbxTerms, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_actions->update();
+        m_pmTerms->popup(m_lstbxTerms->viewport()->mapToGlobal(at));
+    });
+    connect(m_lstbxTerms->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        m_actions->scheduleUpdate();
+        // Choosing a term looks it up even while Go is disabled, to say why not.
+        if (!m_selectingTerm && selectedTerm() >= 0)
+            actGoExecute();
+    });
     connect(m_terms, &QAbstractItemModel::modelReset, m_actions, &ActionList::scheduleUpdate);
     connect(m_terms, &QAbstractItemModel::rowsInserted, m_actions, &ActionList::scheduleUpdate);
     connect(m_terms, &QAbstractItemModel::rowsRemoved, m_actions, &ActionList::scheduleUpdate);
@@ -102,8 +95,7 @@ void TfrmMain::createTermList()
     connect(m_txtQkAdd, &QLineEdit::returnPressed, this, &TfrmMain::txtQkAddReturn);
 }
 
-QMenu* TfrmMain::createTermsMenu()
-{
+QMenu* TfrmMain::createTermsMenu() {
     m_pmTerms = new QMenu(this);
     m_pmTerms->setObjectName(QStringLiteral("pmTerms"));
     m_pmTerms->addActions({actGo, actGoNewBrw, actGoOpenExternal});
@@ -130,8 +122,7 @@ QMenu* TfrmMain::createTermsMenu()
     return menu;
 }
 
-int TfrmMain::termAdd(const QString& text)
-{
+int TfrmMain::termAdd(const QString& text) {
     const QString term = trimmedTerm(text);
     if (term.isEmpty())
         return -1;
@@ -143,28 +134,24 @@ int TfrmMain::termAdd(const QString& text)
     return row;
 }
 
-void TfrmMain::SetTermsChanged(bool changed)
-{
+void TfrmMain::SetTermsChanged(bool changed) {
     m_termsChanged = changed;
     m_actions->scheduleUpdate();
 }
 
-int TfrmMain::selectedTerm() const
-{
+int TfrmMain::selectedTerm() const {
     const QModelIndexList rows = m_lstbxTerms->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TfrmMain::selectTerm(int index)
-{
+void TfrmMain::selectTerm(int index) {
     const QModelIndex row = m_terms->index(index);
     m_selectingTerm = true;
     m_lstbxTerms->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     m_selectingTerm = false;
 }
 
-void TfrmMain::txtQkAddReturn()
-{
+void TfrmMain::txtQkAddReturn() {
     const QString text = m_txtQkAdd->text();
     if (text.trimmed().isEmpty())
         return;
@@ -176,14 +163,12 @@ void TfrmMain::txtQkAddReturn()
     m_txtQkAdd->clear();
 }
 
-void TfrmMain::actAddTermExecute()
-{
+void TfrmMain::actAddTermExecute() {
     m_txtQkAdd->setFocus();
     m_txtQkAdd->selectAll();
 }
 
-void TfrmMain::actRemoveTermExecute()
-{
+void TfrmMain::actRemoveTermExecute() {
     const int row = selectedTerm();
     if (row < 0) {
         m_ctx.dialogs().information(this, QStringLiteral("You must select something to remove"));
@@ -194,8 +179,7 @@ void TfrmMain::actRemoveTermExecute()
     SetTermsChanged(true);
 }
 
-void TfrmMain::actReplaceTermExecute()
-{
+void TfrmMain::actReplaceTermExecute() {
     const int row = selectedTerm();
     if (row < 0) {
         m_ctx.dialogs().information(this, QStringLiteral("You must select something to replace"));
@@ -208,14 +192,12 @@ void TfrmMain::actReplaceTermExecute()
     SetTermsChanged(true);
 }
 
-void TfrmMain::actSortTermsExecute()
-{
+void TfrmMain::actSortTermsExecute() {
     m_terms->sortTerms();
     SetTermsChanged(true);
 }
 
-void TfrmMain::removeDuplicateTerms()
-{
+void TfrmMain::removeDuplicateTerms() {
     QStringList kept;
     QSet<QString> seen;
     for (const QString& term : m_terms->terms()) {
@@ -231,8 +213,7 @@ void TfrmMain::removeDuplicateTerms()
     SetTermsChanged(true);
 }
 
-bool TfrmMain::askSaveTerms()
-{
+bool TfrmMain::askSaveTerms() {
     switch (m_ctx.dialogs().confirm(this, SaveTermsQuestion)) {
     case Dialogs::Answer::Yes:
         m_actions->execute(actSaveTerms);
@@ -245,8 +226,7 @@ bool TfrmMain::askSaveTerms()
     return false;
 }
 
-void TfrmMain::actNewTermsExecute()
-{
+void TfrmMain::actNewTermsExecute() {
     if (m_termsChanged && m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged")) &&
         !askSaveTerms())
         return;
@@ -256,8 +236,7 @@ void TfrmMain::actNewTermsExecute()
     m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedTermList"), QString());
 }
 
-void TfrmMain::LoadTerms(const QString& path)
-{
+void TfrmMain::LoadTerms(const QString& path) {
     if (m_termsChanged) {
         if (m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged"))) {
             const Dialogs::Answer answer = m_ctx.dialogs().confirm(this, SaveTermsQuestion);
@@ -283,8 +262,7 @@ void TfrmMain::LoadTerms(const QString& path)
     SetTermsChanged(false);
 }
 
-bool TfrmMain::writeTerms(const QString& path)
-{
+bool TfrmMain::writeTerms(const QString& path) {
     QString error;
     if (TermFile::write(path, m_terms->terms(), m_ctx.codepage(), &error))
         return true;
@@ -292,8 +270,7 @@ bool TfrmMain::writeTerms(const QString& path)
     return false;
 }
 
-void TfrmMain::actSaveTermsExecute()
-{
+void TfrmMain::actSaveTermsExecute() {
     if (m_termsFile.isEmpty()) {
         m_actions->execute(actSaveTermsAs);
         return;
@@ -302,11 +279,10 @@ void TfrmMain::actSaveTermsExecute()
         SetTermsChanged(false);
 }
 
-void TfrmMain::actSaveTermsAsExecute()
-{
-    const QString path = m_ctx.dialogs().saveFileName(
-        this, QStringLiteral("Save Term List As"), QFileInfo(m_termsFile).absolutePath(),
-        TermFilter, QStringLiteral("vrt"));
+void TfrmMain::actSaveTermsAsExecute() {
+    const QString path = m_ctx.dialogs().saveFileName(this, QStringLiteral("Save Term List As"),
+                                                      QFileInfo(m_termsFile).absolutePath(),
+                                                      TermFilter, QStringLiteral("vrt"));
     if (path.isEmpty() || !writeTerms(path))
         return;
     m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedTermList"), path);
@@ -314,11 +290,10 @@ void TfrmMain::actSaveTermsAsExecute()
     SetTermsChanged(false);
 }
 
-void TfrmMain::actLoadTermsExecute()
-{
-    const QString path = m_ctx.dialogs().openFileName(this, QStringLiteral("Select Term List"),
-                                                      QFileInfo(m_termsFile).absolutePath(),
-                                                      TermFilter);
+void TfrmMain::actLoadTermsExecute() {
+    const QString path =
+        m_ctx.dialogs().openFileName(this, QStringLiteral("Select Term List"),
+                                     QFileInfo(m_termsFile).absolutePath(), TermFilter);
     if (!path.isEmpty())
         LoadTerms(path);
 }

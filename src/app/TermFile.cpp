@@ -7,8 +7,7 @@
 
 namespace TermFile {
 
-QStringList parse(const QByteArray& bytes, const Codepage& codepage)
-{
+QStringList parse(const QByteArray& bytes, const Codepage& codepage) {
     qsizetype end = bytes.indexOf('\0');
     if (end < 0)
         end = bytes.size();
@@ -33,8 +32,7 @@ QStringList parse(const QByteArray& bytes, const Codepage& codepage)
     return terms;
 }
 
-QByteArray serialize(const QStringList& terms, const Codepage& codepage)
-{
+QByteArray serialize(const QStringList& terms, const Codepage& codepage) {
     QString text;
     qsizetype length = 0;
     for (const QString& term : terms)
@@ -47,8 +45,7 @@ QByteArray serialize(const QStringList& terms, const Codepage& codepage)
     return codepage.fromUnicode(text);
 }
 
-bool read(const QString& path, const Codepage& codepage, QStringList* terms, QString* error)
-{
+bool read(const QString& path, const Codepage& codepage, QStringList* terms, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -64,8 +61,7 @@ bool read(const QString& path, const Codepage& codepage, QStringList* terms, QSt
 }
 
 bool write(const QString& path, const QStringList& terms, const Codepage& codepage,
-           QString* error)
-{
+           QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();

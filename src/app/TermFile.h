@@ -17,7 +17,6 @@ QByteArray serialize(const QStringList& terms, const Codepage& codepage);
 bool read(const QString& path, const Codepage& codepage, QStringList* terms, QString* error);
 // Writes the file atomically; false with *error set when it cannot be written, and then the
 // previous file stays as it was.
-bool write(const QString& path, const QStringList& terms, const Codepage& codepage,
-           QString* error);
+bool write(const QString& path, const QStringList& terms, const Codepage& codepage, QString* error);
 
 } // namespace TermFile

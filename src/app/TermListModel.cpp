@@ -6,17 +6,13 @@
 #include <algorithm>
 
 TermListModel::TermListModel(QObject* parent)
-    : QAbstractListModel(parent)
-{
-}
+    : QAbstractListModel(parent) {}
 
-int TermListModel::rowCount(const QModelIndex& parent) const
-{
+int TermListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
 
-QVariant TermListModel::data(const QModelIndex& index, int role) const
-{
+QVariant TermListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -26,8 +22,7 @@ QVariant TermListModel::data(const QModelIndex& index, int role) const
 
 // FNV-1a over the case-folded code points, folded one at a time (as the case-insensitive
 // comparison folds them) so that no folded copy of the text is ever made.
-quint32 TermListModel::foldedHash(const QString& text)
-{
+quint32 TermListModel::foldedHash(const QString& text) {
     quint32 hash = 2166136261u;
     const qsizetype size = text.size();
     const QChar* units = text.constData();
@@ -44,15 +39,13 @@ quint32 TermListModel::foldedHash(const QString& text)
     return hash;
 }
 
-void TermListModel::invalidateIndex()
-{
+void TermListModel::invalidateIndex() {
     m_indexValid = false;
     m_slots.clear();
     m_slots.shrink_to_fit();
 }
 
-void TermListModel::insertIntoIndex(quint32 hash, int row) const
-{
+void TermListModel::insertIntoIndex(quint32 hash, int row) const {
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;
     while (m_slots[i].row >= 0)
@@ -60,8 +53,7 @@ void TermListModel::insertIntoIndex(quint32 hash, int row) const
     m_slots[i] = Slot{hash, row};
 }
 
-void TermListModel::ensureIndex() const
-{
+void TermListModel::ensureIndex() const {
     // Keep the table at most half full.
     const size_t needed = size_t(m_terms.size()) * 2 + 2;
     if (m_indexValid && m_slots.size() >= needed)
@@ -75,8 +67,7 @@ void TermListModel::ensureIndex() const
     m_indexValid = true;
 }
 
-int TermListModel::indexOf(const QString& text) const
-{
+int TermListModel::indexOf(const QString& text) const {
     ensureIndex();
     const quint32 hash = foldedHash(text);
     const size_t mask = m_slots.size() - 1;
@@ -91,8 +82,7 @@ int TermListModel::indexOf(const QString& text) const
     return found;
 }
 
-int TermListModel::append(const QString& text)
-{
+int TermListModel::append(const QString& text) {
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
     m_terms.append(text);
@@ -107,39 +97,34 @@ int TermListModel::append(const QString& text)
     return row;
 }
 
-void TermListModel::removeAt(int row)
-{
+void TermListModel::removeAt(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     m_terms.removeAt(row);
     endRemoveRows();
     invalidateIndex();
 }
 
-void TermListModel::replaceAt(int row, const QString& text)
-{
+void TermListModel::replaceAt(int row, const QString& text) {
     m_terms[row] = text;
     invalidateIndex();
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed);
 }
 
-void TermListModel::setTerms(QStringList terms)
-{
+void TermListModel::setTerms(QStringList terms) {
     beginResetModel();
     m_terms = std::move(terms);
     endResetModel();
     invalidateIndex();
 }
 
-void TermListModel::sortTerms()
-{
+void TermListModel::sortTerms() {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     beginResetModel();
-    std::stable_sort(m_terms.begin(), m_terms.end(),
-                     [&collator](const QString& a, const QString& b) {
-                         return collator.compare(a, b) < 0;
-                     });
+    std::stable_sort(
+        m_terms.begin(), m_terms.end(),
+        [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     endResetModel();
     invalidateIndex();
 }

@@ -1,6 +1,5 @@
 #include "app/Launcher.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return launch(argc, argv);
 }

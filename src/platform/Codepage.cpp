@@ -11,16 +11,14 @@
 
 namespace {
 
-bool isUtf8Name(const QString& name)
-{
+bool isUtf8Name(const QString& name) {
     const QString n = name.toUpper().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
     return n == QLatin1String("UTF8");
 }
 
 // iconv converts in one go; an unconvertible input unit is replaced by `replacement` and skipped.
 QByteArray convert(const char* to, const char* from, const QByteArray& input, int unitSize,
-                   const QByteArray& replacement)
-{
+                   const QByteArray& replacement) {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
         return {};
@@ -63,8 +61,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, in
 } // namespace
 
 IconvCodepage::IconvCodepage(const QString& name)
-    : m_name(name)
-{
+    : m_name(name) {
     m_utf8 = isUtf8Name(name);
     if (m_utf8) {
         m_valid = true;
@@ -76,8 +73,7 @@ IconvCodepage::IconvCodepage(const QString& name)
         iconv_close(cd);
 }
 
-QByteArray IconvCodepage::fromUnicode(const QString& text) const
-{
+QByteArray IconvCodepage::fromUnicode(const QString& text) const {
     if (m_utf8 || !m_valid) {
         // Lone surrogates cannot be written in UTF-8 either.
         QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
@@ -91,8 +87,7 @@ QByteArray IconvCodepage::fromUnicode(const QString& text) const
     return convert(m_name.toLatin1().constData(), "UTF-32LE", input, 4, QByteArrayLiteral("?"));
 }
 
-QString IconvCodepage::toUnicode(const QByteArray& bytes) const
-{
+QString IconvCodepage::toUnicode(const QByteArray& bytes) const {
     if (m_utf8 || !m_valid) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder(bytes);
@@ -114,8 +109,7 @@ QString IconvCodepage::toUnicode(const QByteArray& bytes) const
     return QString::fromUtf8(utf8);
 }
 
-std::unique_ptr<Codepage> makeSystemCodepage()
-{
+std::unique_ptr<Codepage> makeSystemCodepage() {
     QString name = qEnvironmentVariable("VORLIX_CODEPAGE");
     if (name.isEmpty()) {
         // nl_langinfo reports the locale's code set only after setlocale has taken the

@@ -24,25 +24,21 @@ constexpr int IdleTimeoutMs = 10000;
 // More simultaneous clients than this means something is wrong; extra ones are refused.
 constexpr int MaxClients = 32;
 
-bool isKnownKind(char c)
-{
+bool isKnownKind(char c) {
     return c == char(MessageKind::Document) || c == char(MessageKind::Term) ||
            c == char(MessageKind::NoUpdate);
 }
 } // namespace
 
-QString socketPath()
-{
+QString socketPath() {
     return Paths::runtimeDir() + QStringLiteral("/instance.socket");
 }
 
-QString lockPath()
-{
+QString lockPath() {
     return Paths::runtimeDir() + QStringLiteral("/instance.lock");
 }
 
-QByteArray encode(const Message& message)
-{
+QByteArray encode(const Message& message) {
     const QByteArray payload = message.text.toUtf8();
     QByteArray frame;
     frame.reserve(HeaderSize + payload.size());
@@ -54,8 +50,7 @@ QByteArray encode(const Message& message)
     return frame;
 }
 
-void Decoder::feed(const QByteArray& bytes)
-{
+void Decoder::feed(const QByteArray& bytes) {
     if (m_failed)
         return;
     if (m_pos > 0) {
@@ -65,8 +60,7 @@ void Decoder::feed(const QByteArray& bytes)
     m_buffer.append(bytes);
 }
 
-std::optional<Message> Decoder::next()
-{
+std::optional<Message> Decoder::next() {
     if (m_failed || m_buffer.size() - m_pos < HeaderSize)
         return std::nullopt;
     const char kind = m_buffer.at(m_pos);
@@ -89,14 +83,12 @@ std::optional<Message> Decoder::next()
     return Message{MessageKind(kind), text};
 }
 
-InstanceLock::~InstanceLock()
-{
+InstanceLock::~InstanceLock() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-bool InstanceLock::tryAcquire()
-{
+bool InstanceLock::tryAcquire() {
     if (m_fd >= 0)
         return true;
     const QByteArray path = QFile::encodeName(lockPath());
@@ -112,8 +104,7 @@ bool InstanceLock::tryAcquire()
     return true;
 }
 
-bool forward(const QList<Message>& messages, int timeoutMs)
-{
+bool forward(const QList<Message>& messages, int timeoutMs) {
     QByteArray bytes;
     for (const Message& m : messages)
         bytes += encode(m);
@@ -124,7 +115,8 @@ bool forward(const QList<Message>& messages, int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         socket.connectToServer(path);
-        if (socket.waitForConnected(int(qBound<qint64>(qint64(1), deadline.remainingTime(), qint64(1000)))))
+        if (socket.waitForConnected(
+                int(qBound<qint64>(qint64(1), deadline.remainingTime(), qint64(1000)))))
             break;
         if (deadline.hasExpired())
             return false;
@@ -148,8 +140,7 @@ public:
     Connection(QLocalSocket* socket, Server* server)
         : QObject(server)
         , m_socket(socket)
-        , m_server(server)
-    {
+        , m_server(server) {
         socket->setParent(this);
         m_idle.setSingleShot(true);
         m_idle.setInterval(IdleTimeoutMs);
@@ -160,8 +151,7 @@ public:
     }
 
 private:
-    void read()
-    {
+    void read() {
         m_idle.start();
         m_decoder.feed(m_socket->readAll());
         while (auto message = m_decoder.next())
@@ -169,13 +159,11 @@ private:
         if (m_decoder.failed())
             drop();
     }
-    void finish()
-    {
+    void finish() {
         read();
         deleteLater();
     }
-    void drop()
-    {
+    void drop() {
         qCWarning(lcInstance) << "dropping a client that sent a malformed or stalled message";
         m_socket->disconnect(this);
         m_socket->abort();
@@ -190,22 +178,19 @@ private:
 } // namespace
 
 Server::Server(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(MaxClients);
     connect(&m_server, &QLocalServer::newConnection, this, &Server::acceptConnections);
 }
 
-bool Server::listen()
-{
+bool Server::listen() {
     const QString path = socketPath();
     QLocalServer::removeServer(path);
     return m_server.listen(path);
 }
 
-void Server::acceptConnections()
-{
+void Server::acceptConnections() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         if (findChildren<Connection*>(Qt::FindDirectChildrenOnly).size() >= MaxClients) {
             socket->abort();

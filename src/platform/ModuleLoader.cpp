@@ -7,8 +7,7 @@
 
 namespace ModuleLoader {
 
-QString moduleDir()
-{
+QString moduleDir() {
     // Wherever this library was loaded from; the others sit beside it.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&moduleDir), &info) && info.dli_fname)
@@ -16,8 +15,7 @@ QString moduleDir()
     return {};
 }
 
-void* resolve(const QString& fileName, const char* symbol, QString* error)
-{
+void* resolve(const QString& fileName, const char* symbol, QString* error) {
     const QByteArray path = QFile::encodeName(moduleDir() + QLatin1Char('/') + fileName);
     // Lazy binding: functions of the module are bound when first called, not all at load.
     void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);

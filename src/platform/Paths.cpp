@@ -9,26 +9,22 @@
 
 namespace Paths {
 
-QString programDir()
-{
+QString programDir() {
     // Read from /proc so that it works before any application object exists.
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return QFileInfo(exe).absolutePath();
 }
 
-QString installedDataDir()
-{
+QString installedDataDir() {
     return QDir::cleanPath(programDir() + QStringLiteral("/../share/vorlix/data"));
 }
 
-static QString envDir(const char* name, const QString& fallback)
-{
+static QString envDir(const char* name, const QString& fallback) {
     const QString value = qEnvironmentVariable(name);
     return value.isEmpty() || QDir::isRelativePath(value) ? fallback : value;
 }
 
-QString dataDir()
-{
+QString dataDir() {
     const QString beside = programDir() + QStringLiteral("/data");
     if (QFileInfo(beside).isDir())
         return beside;
@@ -45,20 +41,18 @@ QString dataDir()
     return user;
 }
 
-QString configHome()
-{
+QString configHome() {
     return envDir("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
 }
 
-QString runtimeDir()
-{
+QString runtimeDir() {
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty() || !QFileInfo(base).isDir())
         base = QDir::tempPath() + QStringLiteral("/vorlix-runtime-") + QString::number(getuid());
     const QString dir = base + QStringLiteral("/vorlix");
     QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
 }
 

@@ -8,22 +8,16 @@
 #include <QSettings>
 
 IniSettingsBackend::IniSettingsBackend()
-    : IniSettingsBackend(defaultPath())
-{
-}
+    : IniSettingsBackend(defaultPath()) {}
 
 IniSettingsBackend::IniSettingsBackend(const QString& path)
-    : m_path(path)
-{
-}
+    : m_path(path) {}
 
-QString IniSettingsBackend::defaultPath()
-{
+QString IniSettingsBackend::defaultPath() {
     return Paths::configHome() + QStringLiteral("/Halvane/Vorlix.conf");
 }
 
-void IniSettingsBackend::loadValues(const QSettings& ini)
-{
+void IniSettingsBackend::loadValues(const QSettings& ini) {
     m_values.clear();
     const QStringList keys = ini.allKeys();
     for (const QString& key : keys) {
@@ -35,8 +29,7 @@ void IniSettingsBackend::loadValues(const QSettings& ini)
     m_loaded = true;
 }
 
-bool IniSettingsBackend::open()
-{
+bool IniSettingsBackend::open() {
     if (m_loaded && QFileInfo(m_path).isFile())
         return true;
     if (QFileInfo(m_path).isFile()) {
@@ -52,8 +45,7 @@ bool IniSettingsBackend::open()
         QFile::remove(aside);
         if (!QFile::rename(m_path, aside))
             return false;
-        qWarning("Vorlix: the settings file was damaged; it was kept as %s",
-                 qPrintable(aside));
+        qWarning("Vorlix: the settings file was damaged; it was kept as %s", qPrintable(aside));
     } else if (QFileInfo::exists(m_path)) {
         return false;
     }
@@ -67,8 +59,7 @@ bool IniSettingsBackend::open()
     return true;
 }
 
-std::optional<QString> IniSettingsBackend::read(const QString& name)
-{
+std::optional<QString> IniSettingsBackend::read(const QString& name) {
     if (!m_loaded && !open())
         return std::nullopt;
     const auto found = m_values.constFind(name);
@@ -77,8 +68,7 @@ std::optional<QString> IniSettingsBackend::read(const QString& name)
     return *found;
 }
 
-bool IniSettingsBackend::write(const QString& name, const QString& value)
-{
+bool IniSettingsBackend::write(const QString& name, const QString& value) {
     QSettings ini(m_path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return false;
@@ -90,8 +80,7 @@ bool IniSettingsBackend::write(const QString& name, const QString& value)
     return true;
 }
 
-bool IniSettingsBackend::remove(const QString& name)
-{
+bool IniSettingsBackend::remove(const QString& name) {
     QSettings ini(m_path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return false;
@@ -105,8 +94,7 @@ bool IniSettingsBackend::remove(const QString& name)
     return true;
 }
 
-bool IniSettingsBackend::clear()
-{
+bool IniSettingsBackend::clear() {
     QFile::remove(m_path);
     m_values.clear();
     return !QFileInfo::exists(m_path);

@@ -4,12 +4,10 @@
 #include <QProcess>
 #include <QUrl>
 
-void DesktopShell::openUrl(const QString& address)
-{
+void DesktopShell::openUrl(const QString& address) {
     QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }
 
-bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
-{
+bool DesktopShell::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }

@@ -13,8 +13,7 @@ namespace {
 // How often the pointer is looked at while it is over the icon.
 constexpr int HoverPollMs = 150;
 
-bool isTrayIconWindow(QObject* object)
-{
+bool isTrayIconWindow(QObject* object) {
     return object->isWidgetType() &&
            qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
 }
@@ -23,8 +22,7 @@ bool isTrayIconWindow(QObject* object)
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
     , m_icon(new QSystemTrayIcon(this))
-    , m_hoverPoll(new QTimer(this))
-{
+    , m_hoverPoll(new QTimer(this)) {
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 switch (reason) {
@@ -46,49 +44,40 @@ TrayIcon::TrayIcon(QObject* parent)
     qApp->installEventFilter(this);
 }
 
-TrayIcon::~TrayIcon()
-{
+TrayIcon::~TrayIcon() {
     m_icon->hide();
 }
 
-void TrayIcon::setIcon(const QIcon& icon)
-{
+void TrayIcon::setIcon(const QIcon& icon) {
     m_icon->setIcon(icon);
 }
 
-void TrayIcon::setToolTip(const QString& tip)
-{
+void TrayIcon::setToolTip(const QString& tip) {
     m_icon->setToolTip(tip);
 }
 
-void TrayIcon::setContextMenu(QMenu* menu)
-{
+void TrayIcon::setContextMenu(QMenu* menu) {
     m_icon->setContextMenu(menu);
 }
 
-void TrayIcon::show()
-{
+void TrayIcon::show() {
     m_icon->show();
 }
 
-void TrayIcon::hide()
-{
+void TrayIcon::hide() {
     m_hoverPoll->stop();
     m_icon->hide();
 }
 
-bool TrayIcon::isVisible() const
-{
+bool TrayIcon::isVisible() const {
     return m_icon->isVisible();
 }
 
-QRect TrayIcon::geometry() const
-{
+QRect TrayIcon::geometry() const {
     return m_icon->geometry();
 }
 
-bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
-{
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Enter || type == QEvent::Leave || type == QEvent::MouseMove) &&
         isTrayIconWindow(watched)) {
@@ -102,8 +91,7 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TrayIcon::pollPointer()
-{
+void TrayIcon::pollPointer() {
     const QRect area = m_icon->geometry();
     if (area.isEmpty() || !area.contains(QCursor::pos())) {
         m_hoverPoll->stop();

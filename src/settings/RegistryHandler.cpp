@@ -6,8 +6,7 @@
 
 #include <QFileInfo>
 
-void InitSettings(AppContext& ctx)
-{
+void InitSettings(AppContext& ctx) {
     SettingsStore& store = ctx.settings();
     store.createLists();
     store.LoadSettings();
@@ -24,8 +23,7 @@ void InitSettings(AppContext& ctx)
     }
 }
 
-void ApplyWindowSettings(AppContext& ctx)
-{
+void ApplyWindowSettings(AppContext& ctx) {
     // The Search Bar and the Search Basket take their appearance settings here once they exist.
     (void)ctx;
 }

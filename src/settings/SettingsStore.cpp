@@ -2,22 +2,19 @@
 
 #include "platform/SettingsBackend.h"
 
-qsizetype SettingsList::indexOf(const QString& name) const
-{
+qsizetype SettingsList::indexOf(const QString& name) const {
     for (qsizetype i = 0; i < m_lines.size(); ++i)
         if (m_lines.at(i).first.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QString SettingsList::value(const QString& name) const
-{
+QString SettingsList::value(const QString& name) const {
     const qsizetype i = indexOf(name);
     return i < 0 ? QString() : m_lines.at(i).second;
 }
 
-void SettingsList::setValue(const QString& name, const QString& value)
-{
+void SettingsList::setValue(const QString& name, const QString& value) {
     const qsizetype i = indexOf(name);
     if (value.isEmpty()) {
         if (i >= 0)
@@ -29,13 +26,11 @@ void SettingsList::setValue(const QString& name, const QString& value)
     }
 }
 
-bool SettingsList::contains(const QString& name) const
-{
+bool SettingsList::contains(const QString& name) const {
     return indexOf(name) >= 0;
 }
 
-QStringList SettingsList::names() const
-{
+QStringList SettingsList::names() const {
     QStringList result;
     result.reserve(m_lines.size());
     for (const auto& line : m_lines)
@@ -43,8 +38,7 @@ QStringList SettingsList::names() const
     return result;
 }
 
-std::optional<bool> parseBool(const QString& text)
-{
+std::optional<bool> parseBool(const QString& text) {
     bool isNumber = false;
     const qlonglong number = text.trimmed().toLongLong(&isNumber);
     if (isNumber)
@@ -56,26 +50,21 @@ std::optional<bool> parseBool(const QString& text)
     return std::nullopt;
 }
 
-std::optional<int> parseInt(const QString& text)
-{
+std::optional<int> parseInt(const QString& text) {
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
-QString boolText(bool value)
-{
+QString boolText(bool value) {
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
 SettingsStore::SettingsStore(SettingsBackend& backend, QString dataDir)
     : m_backend(backend)
-    , m_dataDir(std::move(dataDir))
-{
-}
+    , m_dataDir(std::move(dataDir)) {}
 
-void SettingsStore::createLists()
-{
+void SettingsStore::createLists() {
     m_settings.clear();
     m_defaults.clear();
     const QString data = m_dataDir + QLatin1Char('/');
@@ -113,8 +102,7 @@ void SettingsStore::createLists()
     m_exists = true;
 }
 
-void SettingsStore::LoadSettings()
-{
+void SettingsStore::LoadSettings() {
     if (!m_exists)
         createLists();
     // A store that cannot be opened leaves every setting at its default.
@@ -127,8 +115,7 @@ void SettingsStore::LoadSettings()
     }
 }
 
-void SettingsStore::WriteSetting(const QString& name, const QString& value)
-{
+void SettingsStore::WriteSetting(const QString& name, const QString& value) {
     if (!m_exists) {
         createLists();
         LoadSettings();
@@ -144,22 +131,19 @@ void SettingsStore::WriteSetting(const QString& name, const QString& value)
     }
 }
 
-void SettingsStore::freeLists()
-{
+void SettingsStore::freeLists() {
     m_settings.clear();
     m_defaults.clear();
     m_exists = false;
 }
 
-bool SettingsStore::boolValue(const QString& name) const
-{
+bool SettingsStore::boolValue(const QString& name) const {
     if (auto value = parseBool(m_settings.value(name)))
         return *value;
     return parseBool(m_defaults.value(name)).value_or(false);
 }
 
-int SettingsStore::intValue(const QString& name) const
-{
+int SettingsStore::intValue(const QString& name) const {
     if (auto value = parseInt(m_settings.value(name)))
         return *value;
     return parseInt(m_defaults.value(name)).value_or(0);

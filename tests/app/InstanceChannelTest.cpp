@@ -12,16 +12,14 @@ using namespace InstanceChannel;
 
 namespace {
 
-QList<Message> decodeAll(Decoder& decoder)
-{
+QList<Message> decodeAll(Decoder& decoder) {
     QList<Message> out;
     while (auto m = decoder.next())
         out.append(*m);
     return out;
 }
 
-TEST(InstanceDecoder, SplitsAStreamFedByteByByteIntoMessagesInOrder)
-{
+TEST(InstanceDecoder, SplitsAStreamFedByteByByteIntoMessagesInOrder) {
     const QList<Message> sent{{MessageKind::Document, QStringLiteral("/tmp/a list.vrt")},
                               {MessageKind::Term, QStringLiteral("café au lait")},
                               {MessageKind::Term, QString()},
@@ -40,8 +38,7 @@ TEST(InstanceDecoder, SplitsAStreamFedByteByByteIntoMessagesInOrder)
     EXPECT_FALSE(decoder.failed());
 }
 
-TEST(InstanceDecoder, CarriesAParameterFarLongerThanTheOldLimit)
-{
+TEST(InstanceDecoder, CarriesAParameterFarLongerThanTheOldLimit) {
     const QString term = QString(100000, QLatin1Char('x')) + QStringLiteral("ü");
     Decoder decoder;
     decoder.feed(encode({MessageKind::Term, term}));
@@ -57,8 +54,7 @@ struct BadFrame {
 
 class InstanceDecoderRejects : public ::testing::TestWithParam<BadFrame> {};
 
-TEST_P(InstanceDecoderRejects, AndDropsTheRestOfTheStream)
-{
+TEST_P(InstanceDecoderRejects, AndDropsTheRestOfTheStream) {
     Decoder decoder;
     decoder.feed(GetParam().bytes);
     decoder.feed(encode({MessageKind::Term, QStringLiteral("after")}));
@@ -74,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFrame{"invalid UTF-8", QByteArray("T\0\0\0\2\xc3\x28", 7)}));
 
 // A client that sends garbage is cut off; the server goes on serving the next client.
-TEST(InstanceServer, DropsAMalformedClientAndKeepsServing)
-{
+TEST(InstanceServer, DropsAMalformedClientAndKeepsServing) {
     Server server;
     ASSERT_TRUE(server.listen()) << qPrintable(server.errorString());
     QSignalSpy spy(&server, &Server::messageReceived);
@@ -92,8 +87,7 @@ TEST(InstanceServer, DropsAMalformedClientAndKeepsServing)
     EXPECT_EQ(spy.at(0).at(0).value<Message>().text, QStringLiteral("good"));
 }
 
-TEST(InstanceLock, IsExclusiveAndFreedWithItsOwner)
-{
+TEST(InstanceLock, IsExclusiveAndFreedWithItsOwner) {
     auto first = std::make_unique<InstanceLock>();
     ASSERT_TRUE(first->tryAcquire());
     // flock locks belong to the open file, so a second open in this process is refused too.
@@ -103,8 +97,7 @@ TEST(InstanceLock, IsExclusiveAndFreedWithItsOwner)
     EXPECT_TRUE(second.tryAcquire());
 }
 
-TEST(InstanceForward, ReportsFailureWhenNobodyListens)
-{
+TEST(InstanceForward, ReportsFailureWhenNobodyListens) {
     EXPECT_FALSE(forward({{MessageKind::Term, QStringLiteral("lost")}}, 300));
 }
 

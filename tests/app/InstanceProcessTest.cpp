@@ -15,14 +15,13 @@ namespace {
 
 class ProgramRun {
 public:
-    ProgramRun()
-    {
+    ProgramRun() {
         const QString root = m_home.path();
         for (const char* dir : {"config", "data", "runtime"})
             QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir));
-        QFile::setPermissions(root + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+        QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
+                                                                     QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner);
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("HOME"), root);
         m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
@@ -32,8 +31,7 @@ public:
         m_env.insert(QStringLiteral("VORLIX_ANNOUNCE_READY"), QStringLiteral("1"));
         m_env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vorlix.*.info=true"));
     }
-    ~ProgramRun()
-    {
+    ~ProgramRun() {
         for (QProcess* p : std::as_const(m_processes)) {
             p->kill();
             p->waitForFinished(5000);
@@ -45,8 +43,7 @@ public:
     QString root() const { return m_home.path(); }
     QProcessEnvironment& env() { return m_env; }
 
-    QProcess* start(const QStringList& arguments)
-    {
+    QProcess* start(const QStringList& arguments) {
         auto* p = new QProcess;
         p->setProcessEnvironment(m_env);
         p->start(program(), arguments);
@@ -55,8 +52,7 @@ public:
     }
 
     // Waits until the process has printed a line containing text on stderr.
-    static bool waitForLine(QProcess* p, QByteArray* seen, const QByteArray& text, int ms = 20000)
-    {
+    static bool waitForLine(QProcess* p, QByteArray* seen, const QByteArray& text, int ms = 20000) {
         QElapsedTimer timer;
         timer.start();
         while (!seen->contains(text) && timer.elapsed() < ms) {
@@ -72,8 +68,7 @@ private:
     QList<QProcess*> m_processes;
 };
 
-TEST(InstanceProcess, SecondStartForwardsDocumentAndTermInOrderAndExitsWithoutAWindow)
-{
+TEST(InstanceProcess, SecondStartForwardsDocumentAndTermInOrderAndExitsWithoutAWindow) {
     ASSERT_FALSE(ProgramRun::program().isEmpty());
     ProgramRun run;
     QByteArray firstLog;
@@ -94,15 +89,15 @@ TEST(InstanceProcess, SecondStartForwardsDocumentAndTermInOrderAndExitsWithoutAW
 
     ASSERT_TRUE(ProgramRun::waitForLine(first, &firstLog, "received term")) << firstLog.data();
     const qsizetype document = firstLog.indexOf("received document notes.vrt");
-    const qsizetype received = firstLog.indexOf(QByteArray("received term " + term.toUtf8() + '\n'));
+    const qsizetype received =
+        firstLog.indexOf(QByteArray("received term " + term.toUtf8() + '\n'));
     EXPECT_GE(document, 0) << firstLog.data();
     EXPECT_GT(received, document) << "the term must arrive whole, after the document";
     EXPECT_FALSE(firstLog.contains("/bar")) << "switches stay with the second start";
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
-TEST(InstanceProcess, SocketLeftByACrashedInstanceDoesNotBlockTheNextStart)
-{
+TEST(InstanceProcess, SocketLeftByACrashedInstanceDoesNotBlockTheNextStart) {
     ProgramRun run;
     QByteArray log;
     QProcess* crashed = run.start({QStringLiteral("-tray")});
@@ -123,8 +118,7 @@ TEST(InstanceProcess, SocketLeftByACrashedInstanceDoesNotBlockTheNextStart)
     EXPECT_TRUE(ProgramRun::waitForLine(next, &nextLog, "received term apple")) << nextLog.data();
 }
 
-TEST(InstanceProcess, TwoStartsAtTheSameMomentGiveExactlyOneFirstInstance)
-{
+TEST(InstanceProcess, TwoStartsAtTheSameMomentGiveExactlyOneFirstInstance) {
     ProgramRun run;
     QProcess* a = run.start({QStringLiteral("-tray")});
     QProcess* b = run.start({QStringLiteral("-tray")});
@@ -139,8 +133,7 @@ TEST(InstanceProcess, TwoStartsAtTheSameMomentGiveExactlyOneFirstInstance)
     EXPECT_EQ(running, 1);
 }
 
-TEST(InstanceProcess, HelpAndVersionPrintAndTouchNothing)
-{
+TEST(InstanceProcess, HelpAndVersionPrintAndTouchNothing) {
     ProgramRun run;
     for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
         QProcess p;

@@ -18,28 +18,24 @@ namespace {
 
 class MainLookupTest : public ::testing::Test {
 protected:
-    MainLookupTest()
-    {
+    MainLookupTest() {
         createFixedWindows(t.ctx());
         StartUp(t.ctx(), {QStringLiteral("-tray")});
     }
     TfrmMain& main() { return *t.ctx().frmMain; }
     void run(QAction* action) { main().actions().execute(action); }
-    ServiceNode* addService(const QString& name, const QString& query, int method = 0)
-    {
+    ServiceNode* addService(const QString& name, const QString& query, int method = 0) {
         auto record = std::make_unique<TServiceData>(name);
         record->Query = query;
         record->Method = method;
         return main().stQuick->AddService(std::move(record));
     }
-    void focusService(ServiceNode* node)
-    {
+    void focusService(ServiceNode* node) {
         main().stQuick->setCurrentIndex(main().stQuick->indexOf(node));
     }
     FakeBrowserControl* pane() { return t.browsers->created.first(); }
     // The browser controls of Simple Browser windows opened so far.
-    QList<FakeBrowserControl*> newWindows()
-    {
+    QList<FakeBrowserControl*> newWindows() {
         QList<FakeBrowserControl*> result;
         for (qsizetype i = 1; i < t.browsers->created.size(); ++i)
             result.append(t.browsers->created[i]);
@@ -49,8 +45,7 @@ protected:
     TestContext t;
 };
 
-TEST_F(MainLookupTest, GoLooksTheFirstTermUpInTheFirstServiceWhenNothingIsChosen)
-{
+TEST_F(MainLookupTest, GoLooksTheFirstTermUpInTheFirstServiceWhenNothingIsChosen) {
     main().termAdd(QStringLiteral("café"));
     main().termAdd(QStringLiteral("tea"));
     addService(QStringLiteral("Enc"), QStringLiteral("http://127.0.0.1:9/find?q=$s"));
@@ -65,8 +60,7 @@ TEST_F(MainLookupTest, GoLooksTheFirstTermUpInTheFirstServiceWhenNothingIsChosen
     EXPECT_FALSE(n.isPost);
 }
 
-TEST_F(MainLookupTest, GetLookupOfTheSelectedTermInTheFocusedServiceGoesToThePane)
-{
+TEST_F(MainLookupTest, GetLookupOfTheSelectedTermInTheFocusedServiceGoesToThePane) {
     main().termAdd(QStringLiteral("one"));
     main().termAdd(QStringLiteral("two words"));
     addService(QStringLiteral("A"), QStringLiteral("http://127.0.0.1:9/a/$s"));
@@ -80,8 +74,7 @@ TEST_F(MainLookupTest, GetLookupOfTheSelectedTermInTheFocusedServiceGoesToThePan
     EXPECT_FALSE(pane()->navigations[0].isPost);
 }
 
-TEST_F(MainLookupTest, PostLookupsOpenInANewWindowEvenWhenSentOutside)
-{
+TEST_F(MainLookupTest, PostLookupsOpenInANewWindowEvenWhenSentOutside) {
     main().termAdd(QStringLiteral("ab"));
     focusService(addService(QStringLiteral("P"),
                             QStringLiteral("http://127.0.0.1:9/search?query=$s&x=1"), 1));
@@ -97,16 +90,14 @@ TEST_F(MainLookupTest, PostLookupsOpenInANewWindowEvenWhenSentOutside)
     EXPECT_TRUE(t.shell->openedUrls.isEmpty());
 }
 
-TEST_F(MainLookupTest, GetLookupsSentOutsideGoToTheDefaultBrowser)
-{
+TEST_F(MainLookupTest, GetLookupsSentOutsideGoToTheDefaultBrowser) {
     main().termAdd(QStringLiteral("x y"));
     addService(QStringLiteral("G"), QStringLiteral("http://127.0.0.1:9/g/$s"));
     run(main().actGoOpenExternal);
     EXPECT_EQ(t.shell->openedUrls, QStringList{QStringLiteral("http://127.0.0.1:9/g/x+y")});
 }
 
-TEST_F(MainLookupTest, AnEmptyQueryGivesTheMessageOncePerCommand)
-{
+TEST_F(MainLookupTest, AnEmptyQueryGivesTheMessageOncePerCommand) {
     main().termAdd(QStringLiteral("x"));
     addService(QStringLiteral("Empty"), QString());
     for (QAction* a : {main().actGo, main().actGoNewBrw, main().actGoOpenExternal})
@@ -115,8 +106,7 @@ TEST_F(MainLookupTest, AnEmptyQueryGivesTheMessageOncePerCommand)
     EXPECT_TRUE(newWindows().isEmpty());
 }
 
-TEST_F(MainLookupTest, ClickingATermWithAnEmptyQuickListSaysWhyNothingHappens)
-{
+TEST_F(MainLookupTest, ClickingATermWithAnEmptyQuickListSaysWhyNothingHappens) {
     main().termAdd(QStringLiteral("lonely"));
     EXPECT_FALSE(main().actGo->isEnabled());
     QListView* list = main().lstbxTerms();
@@ -126,8 +116,7 @@ TEST_F(MainLookupTest, ClickingATermWithAnEmptyQuickListSaysWhyNothingHappens)
     EXPECT_EQ(t.dialogs->texts(), QStringList{TfrmMain::NoQueryMessage});
 }
 
-TEST_F(MainLookupTest, TheFirstTypedTermOfAnEmptyListIsLookedUpAtOnce)
-{
+TEST_F(MainLookupTest, TheFirstTypedTermOfAnEmptyListIsLookedUpAtOnce) {
     addService(QStringLiteral("G"), QStringLiteral("http://127.0.0.1:9/g/$s"));
     pane()->navigations.clear();
     QLineEdit* box = main().txtQkAdd();
@@ -143,8 +132,7 @@ TEST_F(MainLookupTest, TheFirstTypedTermOfAnEmptyListIsLookedUpAtOnce)
     EXPECT_EQ(pane()->navigations.size(), 1);
 }
 
-TEST_F(MainLookupTest, SelectingAnotherServiceLooksTheTermUpAtOnceOnlyWhenThereAreTerms)
-{
+TEST_F(MainLookupTest, SelectingAnotherServiceLooksTheTermUpAtOnceOnlyWhenThereAreTerms) {
     addService(QStringLiteral("A"), QStringLiteral("http://127.0.0.1:9/a/$s"));
     ServiceNode* b = addService(QStringLiteral("B"), QStringLiteral("http://127.0.0.1:9/b/$s"));
     pane()->navigations.clear();

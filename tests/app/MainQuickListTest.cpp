@@ -15,23 +15,22 @@ namespace {
 
 class MainQuickListTest : public ::testing::Test {
 protected:
-    MainQuickListTest()
-    {
+    MainQuickListTest() {
         createFixedWindows(t.ctx());
         StartUp(t.ctx(), {QStringLiteral("-tray")});
     }
     TfrmMain& main() { return *t.ctx().frmMain; }
     TServiceTree& quick() { return *main().stQuick; }
     void run(QAction* action) { main().actions().execute(action); }
-    QString file(const char* name) const { return t.dataDir() + QLatin1Char('/') + QLatin1String(name); }
-    void addService(const QString& name)
-    {
+    QString file(const char* name) const {
+        return t.dataDir() + QLatin1Char('/') + QLatin1String(name);
+    }
+    void addService(const QString& name) {
         auto record = std::make_unique<TServiceData>(name);
         record->Query = QStringLiteral("http://127.0.0.1:9/") + name + QStringLiteral("?q=$s");
         quick().AddService(std::move(record));
     }
-    QStringList names()
-    {
+    QStringList names() {
         QStringList result;
         for (const auto& child : quick().rootNode()->children)
             result.append(child->record->Name);
@@ -41,8 +40,7 @@ protected:
     TestContext t;
 };
 
-TEST_F(MainQuickListTest, SaveAsThenSaveThenLoadThroughTheDialogs)
-{
+TEST_F(MainQuickListTest, SaveAsThenSaveThenLoadThroughTheDialogs) {
     addService(QStringLiteral("One"));
     addService(QStringLiteral("Two"));
     QTRY_VERIFY(main().actQuickListSave->isEnabled()); // once the rules have run while idle
@@ -73,8 +71,7 @@ TEST_F(MainQuickListTest, SaveAsThenSaveThenLoadThroughTheDialogs)
     EXPECT_EQ(names(), (QStringList{"One", "Two", "Three"}));
 }
 
-TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFile)
-{
+TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFile) {
     addService(QStringLiteral("Kept"));
     t.dialogs->fileAnswers.enqueue(file("mine.vrq"));
     run(main().actQuickListSaveAs);
@@ -102,8 +99,7 @@ TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFil
     EXPECT_EQ(t.ctx().settings().value(QStringLiteral("LastOpenedQuickList")), file("other.vrq"));
 }
 
-TEST_F(MainQuickListTest, ExitAsksEveryQuestionInOrderAndYesStillSavesAfterACancel)
-{
+TEST_F(MainQuickListTest, ExitAsksEveryQuestionInOrderAndYesStillSavesAfterACancel) {
     t.ctx().settings().WriteSetting(QStringLiteral("RemindTermsChanged"), QStringLiteral("-1"));
     main().termAdd(QStringLiteral("unsaved term"));
     addService(QStringLiteral("Unsaved"));
@@ -122,8 +118,7 @@ TEST_F(MainQuickListTest, ExitAsksEveryQuestionInOrderAndYesStillSavesAfterACanc
     EXPECT_FALSE(quick().DataChanged());
 }
 
-TEST_F(MainQuickListTest, StartUpReopensTheLastQuickList)
-{
+TEST_F(MainQuickListTest, StartUpReopensTheLastQuickList) {
     addService(QStringLiteral("Remembered"));
     t.dialogs->fileAnswers.enqueue(file("last.vrq"));
     run(main().actQuickListSaveAs);
@@ -138,8 +133,7 @@ TEST_F(MainQuickListTest, StartUpReopensTheLastQuickList)
     EXPECT_EQ(reopened, QStringList{"Remembered"});
 }
 
-TEST_F(MainQuickListTest, DoubleClickTogglesTheQueriesInGrey)
-{
+TEST_F(MainQuickListTest, DoubleClickTogglesTheQueriesInGrey) {
     EXPECT_FALSE(quick().ShowStaticText());
     run(main().actQuickListShowAddInfo);
     EXPECT_TRUE(quick().ShowStaticText());

@@ -14,14 +14,12 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -29,16 +27,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 class MainTermsTest : public ::testing::Test {
 protected:
-    MainTermsTest()
-    {
+    MainTermsTest() {
         createFixedWindows(t.ctx());
         StartUp(t.ctx(), {QStringLiteral("-tray")});
     }
     TfrmMain& main() { return *t.ctx().frmMain; }
     void run(QAction* action) { main().actions().execute(action); }
-    QString file(const char* name) const { return t.dataDir() + QLatin1Char('/') + QLatin1String(name); }
-    void setReminders(bool on)
-    {
+    QString file(const char* name) const {
+        return t.dataDir() + QLatin1Char('/') + QLatin1String(name);
+    }
+    void setReminders(bool on) {
         t.ctx().settings().WriteSetting(QStringLiteral("RemindTermsChanged"), on ? "-1" : "0");
     }
     QStringList terms() { return main().terms().terms(); }
@@ -46,8 +44,7 @@ protected:
     TestContext t;
 };
 
-TEST_F(MainTermsTest, TermAddTrimsAndRefusesBlanksAndCaseInsensitiveDuplicates)
-{
+TEST_F(MainTermsTest, TermAddTrimsAndRefusesBlanksAndCaseInsensitiveDuplicates) {
     struct Case {
         QString text;
         int index;
@@ -70,8 +67,7 @@ TEST_F(MainTermsTest, TermAddTrimsAndRefusesBlanksAndCaseInsensitiveDuplicates)
     }
 }
 
-TEST_F(MainTermsTest, LoadsAndSavesTermListFilesByteForByte)
-{
+TEST_F(MainTermsTest, LoadsAndSavesTermListFilesByteForByte) {
     writeFile(file("in.vrt"), QByteArray("a\r\n\r\nb\n"));
     main().LoadTerms(file("in.vrt"));
     EXPECT_EQ(terms(), (QStringList{"a", "", "b"}));
@@ -86,8 +82,7 @@ TEST_F(MainTermsTest, LoadsAndSavesTermListFilesByteForByte)
     EXPECT_TRUE(t.dialogs->shown.isEmpty());
 }
 
-TEST_F(MainTermsTest, SaveWithoutAFileFallsThroughToSaveAs)
-{
+TEST_F(MainTermsTest, SaveWithoutAFileFallsThroughToSaveAs) {
     main().termAdd(QStringLiteral("kiwi"));
     t.dialogs->fileAnswers.enqueue(file("new.vrt"));
     run(main().actSaveTerms);
@@ -105,8 +100,7 @@ TEST_F(MainTermsTest, SaveWithoutAFileFallsThroughToSaveAs)
     EXPECT_EQ(readAll(file("new.vrt")), QByteArray("kiwi\r\n"));
 }
 
-TEST_F(MainTermsTest, NewTermsAsksOnlyWithRemindersOnAndHonoursTheAnswer)
-{
+TEST_F(MainTermsTest, NewTermsAsksOnlyWithRemindersOnAndHonoursTheAnswer) {
     struct Case {
         bool reminders;
         std::optional<Dialogs::Answer> answer;
@@ -130,16 +124,16 @@ TEST_F(MainTermsTest, NewTermsAsksOnlyWithRemindersOnAndHonoursTheAnswer)
         t.dialogs->fileAnswers.enqueue(file("yes.vrt"));
         run(main().actNewTerms);
         EXPECT_EQ(terms(), c.after);
-        const bool asked = !t.dialogs->shown.isEmpty() &&
-                           t.dialogs->shown[0].text == QStringLiteral("Save changes to current term list?");
+        const bool asked =
+            !t.dialogs->shown.isEmpty() &&
+            t.dialogs->shown[0].text == QStringLiteral("Save changes to current term list?");
         EXPECT_EQ(asked, c.reminders);
         EXPECT_EQ(QFile::exists(file("yes.vrt")), c.saved);
         t.dialogs->fileAnswers.clear();
     }
 }
 
-TEST_F(MainTermsTest, LoadTermsOverUnsavedChanges)
-{
+TEST_F(MainTermsTest, LoadTermsOverUnsavedChanges) {
     writeFile(file("other.vrt"), QByteArray("x\r\n"));
     // Reminders off: replaced without a question.
     main().termAdd(QStringLiteral("mine"));
@@ -163,8 +157,7 @@ TEST_F(MainTermsTest, LoadTermsOverUnsavedChanges)
     EXPECT_EQ(t.dialogs->shown.size(), 1);
 }
 
-TEST_F(MainTermsTest, ReplaceAndRemoveWorkOnTheSelectedTerm)
-{
+TEST_F(MainTermsTest, ReplaceAndRemoveWorkOnTheSelectedTerm) {
     run(main().actRemoveTerm); // disabled: nothing selected, nothing shown
     EXPECT_TRUE(t.dialogs->shown.isEmpty());
     main().termAdd(QStringLiteral("apple"));
@@ -187,8 +180,7 @@ TEST_F(MainTermsTest, ReplaceAndRemoveWorkOnTheSelectedTerm)
     EXPECT_FALSE(main().actRemoveTerm->isEnabled());
 }
 
-TEST_F(MainTermsTest, QuickAddBoxAddsOnEnterAndEmptiesItself)
-{
+TEST_F(MainTermsTest, QuickAddBoxAddsOnEnterAndEmptiesItself) {
     QLineEdit* box = main().txtQkAdd();
     EXPECT_EQ(box->placeholderText(), QStringLiteral("Add Search Here"));
     QTest::keyClicks(box, QStringLiteral(" banana "));
@@ -200,8 +192,7 @@ TEST_F(MainTermsTest, QuickAddBoxAddsOnEnterAndEmptiesItself)
     EXPECT_EQ(terms(), QStringList{"banana"});
 }
 
-TEST_F(MainTermsTest, ForwardedTermsAndTermListDocumentsArriveInTheList)
-{
+TEST_F(MainTermsTest, ForwardedTermsAndTermListDocumentsArriveInTheList) {
     main().SystemAddSearch(QStringLiteral("hello world"));
     EXPECT_EQ(terms(), QStringList{"hello world"});
     EXPECT_FALSE(main().isVisible()); // a forwarded term shows no window
@@ -217,8 +208,7 @@ TEST_F(MainTermsTest, ForwardedTermsAndTermListDocumentsArriveInTheList)
     EXPECT_EQ(terms(), (QStringList{"one", "two"}));
 }
 
-TEST(MainTermsRestore, StartUpReopensTheLastTermList)
-{
+TEST(MainTermsRestore, StartUpReopensTheLastTermList) {
     TestContext t;
     writeFile(t.dataDir() + QStringLiteral("/Terms.vrt"), QByteArray("restored\r\n"));
     createFixedWindows(t.ctx());

@@ -17,8 +17,7 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void start()
-    {
+    void start() {
         createFixedWindows(t.ctx());
         StartUp(t.ctx(), {QStringLiteral("-tray")});
     }
@@ -26,8 +25,7 @@ protected:
     void run(QAction* action) { main().actions().execute(action); }
 
     // Runs Exit inside a real event loop: true when it ended the loop.
-    bool exitEndsTheProgram()
-    {
+    bool exitEndsTheProgram() {
         QTimer::singleShot(0, &main(), [this] { run(main().actFileExit); });
         QTimer::singleShot(1000, qApp, [] { QCoreApplication::exit(42); });
         return QApplication::exec() == 0;
@@ -36,8 +34,7 @@ protected:
     TestContext t;
 };
 
-TEST_F(MainWindowTest, ExitWithUnsavedTermsAndRemindersOffEndsAtOnceWithoutAQuestion)
-{
+TEST_F(MainWindowTest, ExitWithUnsavedTermsAndRemindersOffEndsAtOnceWithoutAQuestion) {
     start();
     // Shown windows that only hide when closed must not hold the program back.
     run(main().actShowMain);
@@ -48,14 +45,14 @@ TEST_F(MainWindowTest, ExitWithUnsavedTermsAndRemindersOffEndsAtOnceWithoutAQues
     EXPECT_TRUE(t.dialogs->shown.isEmpty());
 }
 
-TEST_F(MainWindowTest, ExitAsksAboutUnsavedTermsAndCancelKeepsTheProgramRunning)
-{
+TEST_F(MainWindowTest, ExitAsksAboutUnsavedTermsAndCancelKeepsTheProgramRunning) {
     start();
     t.ctx().settings().WriteSetting(QStringLiteral("RemindTermsChanged"), QStringLiteral("-1"));
     main().termAdd(QStringLiteral("unsaved"));
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::Cancel);
     EXPECT_FALSE(exitEndsTheProgram());
-    EXPECT_EQ(t.dialogs->texts(), QStringList{QStringLiteral("Save changes to current Term List?")});
+    EXPECT_EQ(t.dialogs->texts(),
+              QStringList{QStringLiteral("Save changes to current Term List?")});
 
     // Yes saves through Save As and then ends.
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::Yes);
@@ -64,8 +61,7 @@ TEST_F(MainWindowTest, ExitAsksAboutUnsavedTermsAndCancelKeepsTheProgramRunning)
     EXPECT_TRUE(QFile::exists(t.dataDir() + QStringLiteral("/exit.vrt")));
 }
 
-TEST_F(MainWindowTest, UpdateCheckStartsTheCheckerWithoutWaitingAndHearsItsAnswer)
-{
+TEST_F(MainWindowTest, UpdateCheckStartsTheCheckerWithoutWaitingAndHearsItsAnswer) {
     start();
     run(main().actExecUpdateCheck);
     ASSERT_EQ(t.shell->started.size(), 1);
@@ -76,8 +72,7 @@ TEST_F(MainWindowTest, UpdateCheckStartsTheCheckerWithoutWaitingAndHearsItsAnswe
     EXPECT_EQ(main().statusBar()->currentMessage(), QStringLiteral("No Updates Found"));
 }
 
-TEST_F(MainWindowTest, TheAutomaticUpdateCheckRunsOnceAndOnlyWhenSwitchedOn)
-{
+TEST_F(MainWindowTest, TheAutomaticUpdateCheckRunsOnceAndOnlyWhenSwitchedOn) {
     start();
     ASSERT_NE(main().timeUpdate, nullptr);
     EXPECT_TRUE(main().timeUpdate->isActive());
@@ -96,8 +91,7 @@ TEST_F(MainWindowTest, TheAutomaticUpdateCheckRunsOnceAndOnlyWhenSwitchedOn)
     EXPECT_FALSE(off.ctx().frmMain->timeUpdate->isActive());
 }
 
-TEST_F(MainWindowTest, CreationRemovesALeftOverUpdaterFile)
-{
+TEST_F(MainWindowTest, CreationRemovesALeftOverUpdaterFile) {
     QTemporaryDir temp;
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.path().toLocal8Bit());
@@ -110,11 +104,10 @@ TEST_F(MainWindowTest, CreationRemovesALeftOverUpdaterFile)
     qputenv("TMPDIR", previous);
 }
 
-TEST_F(MainWindowTest, WebPageCommandsGoToTheDefaultBrowser)
-{
+TEST_F(MainWindowTest, WebPageCommandsGoToTheDefaultBrowser) {
     start();
-    for (const char* name : {"actGotoOnlineDocs", "actGotoHomePage", "actGotoTodo",
-                             "actGotoForums", "actGotoDonate", "actHelpContents"})
+    for (const char* name : {"actGotoOnlineDocs", "actGotoHomePage", "actGotoTodo", "actGotoForums",
+                             "actGotoDonate", "actHelpContents"})
         run(main().actions().find(QString::fromLatin1(name)));
     ASSERT_EQ(t.shell->openedUrls.size(), 6);
     for (const QString& url : t.shell->openedUrls)

@@ -16,13 +16,11 @@ namespace {
 
 class StartUpTest : public ::testing::Test {
 protected:
-    void start(const QStringList& parameters)
-    {
+    void start(const QStringList& parameters) {
         createFixedWindows(t.ctx());
         StartUp(t.ctx(), parameters);
     }
-    void storeSetting(const QString& name, const QString& value)
-    {
+    void storeSetting(const QString& name, const QString& value) {
         QSettings(t.settingsPath(), QSettings::IniFormat).setValue(name, value);
     }
     TfrmMain& main() { return *t.ctx().frmMain; }
@@ -30,8 +28,7 @@ protected:
     TestContext t;
 };
 
-TEST_F(StartUpTest, AStartWithoutParametersShowsNothingByDefaultAndPutsUpTheTrayIcon)
-{
+TEST_F(StartUpTest, AStartWithoutParametersShowsNothingByDefaultAndPutsUpTheTrayIcon) {
     start({});
     EXPECT_FALSE(main().isVisible());
     EXPECT_FALSE(main().actShowMain->isChecked());
@@ -41,29 +38,25 @@ TEST_F(StartUpTest, AStartWithoutParametersShowsNothingByDefaultAndPutsUpTheTray
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Search Pandrel"));
 }
 
-TEST_F(StartUpTest, OpenInZeroShowsTheMainWindowWhenThereAreNoParameters)
-{
+TEST_F(StartUpTest, OpenInZeroShowsTheMainWindowWhenThereAreNoParameters) {
     storeSetting(QStringLiteral("OpenIn"), QStringLiteral("0"));
     start({});
     EXPECT_TRUE(main().isVisible());
     EXPECT_TRUE(main().actShowMain->isChecked());
 }
 
-TEST_F(StartUpTest, AnyParameterSuppressesOpenIn)
-{
+TEST_F(StartUpTest, AnyParameterSuppressesOpenIn) {
     storeSetting(QStringLiteral("OpenIn"), QStringLiteral("0"));
     start({QStringLiteral("/tray")});
     EXPECT_FALSE(main().isVisible());
 }
 
-TEST_F(StartUpTest, TheMainSwitchShowsTheMainWindowInAnyCase)
-{
+TEST_F(StartUpTest, TheMainSwitchShowsTheMainWindowInAnyCase) {
     start({QStringLiteral("-MAIN"), QStringLiteral("apple")});
     EXPECT_TRUE(main().isVisible());
 }
 
-TEST_F(StartUpTest, DoubleClickOnTheTrayIconTogglesTheMainWindow)
-{
+TEST_F(StartUpTest, DoubleClickOnTheTrayIconTogglesTheMainWindow) {
     start({});
     Q_EMIT t.ctx().trayIcon->leftDoubleClicked();
     EXPECT_TRUE(main().isVisible());
@@ -72,8 +65,7 @@ TEST_F(StartUpTest, DoubleClickOnTheTrayIconTogglesTheMainWindow)
     EXPECT_FALSE(main().actShowMain->isChecked());
 }
 
-TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt)
-{
+TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt) {
     start({QStringLiteral("-main")});
     ASSERT_TRUE(main().isVisible());
     EXPECT_FALSE(main().close());
@@ -82,8 +74,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt)
     EXPECT_NE(t.ctx().frmMain, nullptr);
 }
 
-TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit)
-{
+TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit) {
     start({});
     QStringList captions;
     for (QAction* a : main().pmTray()->actions())
@@ -96,8 +87,7 @@ TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit)
     EXPECT_TRUE(main().pmTray()->actions().first()->isChecked());
 }
 
-TEST_F(StartUpTest, ShutDownRemovesTheIconAndFreesTheSettings)
-{
+TEST_F(StartUpTest, ShutDownRemovesTheIconAndFreesTheSettings) {
     start({});
     t.ctx().destroyWindows();
     EXPECT_EQ(t.ctx().frmMain, nullptr);

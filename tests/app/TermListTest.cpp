@@ -15,8 +15,7 @@ namespace {
 
 const IconvCodepage Utf8(QStringLiteral("UTF-8"));
 
-TEST(TermListModel, FindsTermsWithoutRegardToCaseAfterEveryKindOfEdit)
-{
+TEST(TermListModel, FindsTermsWithoutRegardToCaseAfterEveryKindOfEdit) {
     TermListModel model;
     for (const char* t : {"apple", "Pear", "straße", "ÉCOLE", "plum"})
         model.append(QString::fromUtf8(t));
@@ -38,8 +37,7 @@ TEST(TermListModel, FindsTermsWithoutRegardToCaseAfterEveryKindOfEdit)
     EXPECT_EQ(model.indexOf(QStringLiteral("PLUM")), 1);
 }
 
-TEST(TermListModel, StaysCorrectAcrossGrowthAndReportsTheFirstOfEqualTerms)
-{
+TEST(TermListModel, StaysCorrectAcrossGrowthAndReportsTheFirstOfEqualTerms) {
     TermListModel model;
     for (int i = 0; i < 5000; ++i)
         model.append(QStringLiteral("Term %1").arg(i));
@@ -50,8 +48,7 @@ TEST(TermListModel, StaysCorrectAcrossGrowthAndReportsTheFirstOfEqualTerms)
     EXPECT_EQ(model.indexOf(QStringLiteral("a")), 1);
 }
 
-TEST(TermFile, ReadsEveryLineEndingAndStopsAtAZeroByte)
-{
+TEST(TermFile, ReadsEveryLineEndingAndStopsAtAZeroByte) {
     const std::pair<QByteArray, QStringList> cases[] = {
         {QByteArray("a\r\n\r\nb\n"), {"a", "", "b"}},
         {QByteArray("a\rb\r\nc"), {"a", "b", "c"}},
@@ -64,18 +61,17 @@ TEST(TermFile, ReadsEveryLineEndingAndStopsAtAZeroByte)
         EXPECT_EQ(TermFile::parse(bytes, Utf8), expected) << bytes.toStdString();
 }
 
-TEST(TermFile, WritesCrLfAfterEveryLineInTheActiveCodePage)
-{
+TEST(TermFile, WritesCrLfAfterEveryLineInTheActiveCodePage) {
     const QStringList terms{QStringLiteral("a"), QString(), QStringLiteral("b")};
     EXPECT_EQ(TermFile::serialize(terms, Utf8), QByteArray("a\r\n\r\nb\r\n"));
     const IconvCodepage western(QStringLiteral("WINDOWS-1252"));
     EXPECT_EQ(TermFile::serialize({QStringLiteral("café")}, western), QByteArray("caf\xe9\r\n"));
     // A list written in a legacy code page reads back on a UTF-8 system.
-    EXPECT_EQ(TermFile::parse(QByteArray("caf\xe9\r\n"), Utf8), QStringList{QStringLiteral("café")});
+    EXPECT_EQ(TermFile::parse(QByteArray("caf\xe9\r\n"), Utf8),
+              QStringList{QStringLiteral("café")});
 }
 
-TEST(TermFile, ReportsAFileThatCannotBeWritten)
-{
+TEST(TermFile, ReportsAFileThatCannotBeWritten) {
     QTemporaryDir dir;
     QString error;
     EXPECT_FALSE(TermFile::write(dir.filePath(QStringLiteral("missing/terms.vrt")),
@@ -83,8 +79,7 @@ TEST(TermFile, ReportsAFileThatCannotBeWritten)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(TermFile, ReportsAFileThatCannotBeRead)
-{
+TEST(TermFile, ReportsAFileThatCannotBeRead) {
     QTemporaryDir dir;
     QStringList terms{QStringLiteral("unchanged")};
     QString error;

@@ -1,5 +1,5 @@
-#include "platform/SettingsBackend.h"
 #include "settings/SettingsStore.h"
+#include "platform/SettingsBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     SettingsStoreTest() { restart(); }
 
-    void restart()
-    {
+    void restart() {
         store.reset();
         backend = std::make_unique<IniSettingsBackend>(path());
         store = std::make_unique<SettingsStore>(*backend, QStringLiteral("/opt/vorlix/data"));
@@ -27,8 +26,7 @@ protected:
     }
     QString path() const { return dir.path() + QStringLiteral("/Halvane/Vorlix.conf"); }
     // What the file holds for a name, as another reader of the file would see it.
-    QVariant stored(const QString& name) const
-    {
+    QVariant stored(const QString& name) const {
         return QSettings(path(), QSettings::IniFormat).value(name);
     }
     QStringList storedNames() const { return QSettings(path(), QSettings::IniFormat).allKeys(); }
@@ -38,8 +36,7 @@ protected:
     std::unique_ptr<SettingsStore> store;
 };
 
-TEST_F(SettingsStoreTest, FreshProfileYieldsTheDefaultsInTableOrderAndAnEmptyFile)
-{
+TEST_F(SettingsStoreTest, FreshProfileYieldsTheDefaultsInTableOrderAndAnEmptyFile) {
     const SettingsList& s = store->Settings();
     EXPECT_EQ(s.names(), store->DefaultSettings().names());
     EXPECT_EQ(s.size(), 26);
@@ -56,8 +53,7 @@ TEST_F(SettingsStoreTest, FreshProfileYieldsTheDefaultsInTableOrderAndAnEmptyFil
     EXPECT_TRUE(storedNames().isEmpty());
 }
 
-TEST_F(SettingsStoreTest, AValueEqualToItsDefaultIsRemovedFromTheFile)
-{
+TEST_F(SettingsStoreTest, AValueEqualToItsDefaultIsRemovedFromTheFile) {
     store->WriteSetting(QStringLiteral("OpenIn"), QStringLiteral("1"));
     EXPECT_EQ(stored(QStringLiteral("OpenIn")).toString(), QStringLiteral("1"));
     EXPECT_EQ(store->value(QStringLiteral("openin")), QStringLiteral("1"));
@@ -68,8 +64,7 @@ TEST_F(SettingsStoreTest, AValueEqualToItsDefaultIsRemovedFromTheFile)
     EXPECT_EQ(store->value(QStringLiteral("OpenIn")), QStringLiteral("3"));
 }
 
-TEST_F(SettingsStoreTest, TheComparisonWithTheDefaultIsExact)
-{
+TEST_F(SettingsStoreTest, TheComparisonWithTheDefaultIsExact) {
     store->WriteSetting(QStringLiteral("BarStayOnTop"), QStringLiteral("True"));
     EXPECT_EQ(stored(QStringLiteral("BarStayOnTop")).toString(), QStringLiteral("True"));
     EXPECT_TRUE(store->boolValue(QStringLiteral("BarStayOnTop")));
@@ -77,8 +72,7 @@ TEST_F(SettingsStoreTest, TheComparisonWithTheDefaultIsExact)
     EXPECT_EQ(store->value(QStringLiteral("BarStayOnTop")), QStringLiteral("True"));
 }
 
-TEST_F(SettingsStoreTest, AnEmptyValueReadsEmptyUntilTheNextStart)
-{
+TEST_F(SettingsStoreTest, AnEmptyValueReadsEmptyUntilTheNextStart) {
     store->WriteSetting(QStringLiteral("BrowserOther"), QString());
     EXPECT_FALSE(store->Settings().contains(QStringLiteral("BrowserOther")));
     EXPECT_EQ(store->value(QStringLiteral("BrowserOther")), QString());
@@ -88,8 +82,7 @@ TEST_F(SettingsStoreTest, AnEmptyValueReadsEmptyUntilTheNextStart)
     EXPECT_EQ(store->value(QStringLiteral("BrowserOther")), QStringLiteral(" "));
 }
 
-TEST_F(SettingsStoreTest, StoredValuesSurviveARestart)
-{
+TEST_F(SettingsStoreTest, StoredValuesSurviveARestart) {
     store->WriteSetting(QStringLiteral("BarWidth"), QStringLiteral("250"));
     store->WriteSetting(QStringLiteral("BrowserOther"), QStringLiteral("/usr/bin/my browser"));
     restart();
@@ -99,16 +92,14 @@ TEST_F(SettingsStoreTest, StoredValuesSurviveARestart)
     EXPECT_EQ(store->Settings().names(), store->DefaultSettings().names());
 }
 
-TEST_F(SettingsStoreTest, UnconvertibleValuesReadAsTheirDefault)
-{
+TEST_F(SettingsStoreTest, UnconvertibleValuesReadAsTheirDefault) {
     store->WriteSetting(QStringLiteral("BarWidth"), QStringLiteral("wide"));
     store->WriteSetting(QStringLiteral("UpdateCheck"), QStringLiteral("perhaps"));
     EXPECT_EQ(store->intValue(QStringLiteral("BarWidth")), 400);
     EXPECT_TRUE(store->boolValue(QStringLiteral("UpdateCheck")));
 }
 
-TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsIsKeptAsideAndWritesWorkAgain)
-{
+TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsIsKeptAsideAndWritesWorkAgain) {
     store.reset();
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -129,8 +120,7 @@ TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsIsKeptAsideAndWritesWorkAg
     EXPECT_EQ(aside.readAll(), damaged);
 }
 
-TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedGivesDefaultsAndWritesChangeNothing)
-{
+TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedGivesDefaultsAndWritesChangeNothing) {
     store.reset();
     QFile::remove(path());
     ASSERT_TRUE(QDir().mkpath(path())); // a folder where the file should be
@@ -140,8 +130,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedGivesDefaultsAndWritesChangeNo
     EXPECT_EQ(store->value(QStringLiteral("OpenIn")), QStringLiteral("3"));
 }
 
-TEST(SettingsList, NamesIgnoreCaseAndEmptyValuesRemoveLines)
-{
+TEST(SettingsList, NamesIgnoreCaseAndEmptyValuesRemoveLines) {
     SettingsList list;
     list.setValue(QStringLiteral("Alpha"), QStringLiteral("1"));
     list.setValue(QStringLiteral("Beta"), QStringLiteral("2"));
@@ -153,11 +142,10 @@ TEST(SettingsList, NamesIgnoreCaseAndEmptyValuesRemoveLines)
     EXPECT_EQ(list.value(QStringLiteral("missing")), QString());
 }
 
-TEST(SettingsValues, BooleansFollowTheConventions)
-{
+TEST(SettingsValues, BooleansFollowTheConventions) {
     const std::pair<const char*, std::optional<bool>> cases[] = {
-        {"-1", true}, {"0", false}, {"7", true}, {"true", true},  {"FALSE", false},
-        {"yes", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}};
+        {"-1", true},     {"0", false},          {"7", true},        {"true", true},
+        {"FALSE", false}, {"yes", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseBool(QString::fromLatin1(text)), expected) << text;
     EXPECT_EQ(boolText(true), QStringLiteral("-1"));

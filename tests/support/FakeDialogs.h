@@ -12,7 +12,8 @@
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "information", "warning", "error", "confirm", "ask", "input", "open", "save", "font"
+        QString kind; // "information", "warning", "error", "confirm", "ask", "input", "open",
+                      // "save", "font"
         QString text; // the message, or the caption of an input or file dialog
     };
 

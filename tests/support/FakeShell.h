@@ -16,8 +16,7 @@ public:
     bool startSucceeds = true;
 
     void openUrl(const QString& address) override { openedUrls.append(address); }
-    bool startProgram(const QString& program, const QStringList& arguments) override
-    {
+    bool startProgram(const QString& program, const QStringList& arguments) override {
         started.append({program, arguments});
         return startSucceeds;
     }

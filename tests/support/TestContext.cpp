@@ -5,12 +5,9 @@
 #include <QDir>
 
 TestContext::TestContext()
-    : TestContext(Options{})
-{
-}
+    : TestContext(Options{}) {}
 
-TestContext::TestContext(Options options)
-{
+TestContext::TestContext(Options options) {
     QDir().mkpath(dataDir());
     Platform p;
     auto fakeDialogs = std::make_unique<FakeDialogs>();
@@ -36,12 +33,10 @@ TestContext::TestContext(Options options)
 
 TestContext::~TestContext() = default;
 
-QString TestContext::settingsPath() const
-{
+QString TestContext::settingsPath() const {
     return m_dir.path() + QStringLiteral("/config/Halvane/Vorlix.conf");
 }
 
-QString TestContext::dataDir() const
-{
+QString TestContext::dataDir() const {
     return m_dir.path() + QStringLiteral("/data");
 }

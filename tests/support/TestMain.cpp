@@ -7,8 +7,7 @@
 
 // Every test program runs offscreen, with its own HOME and XDG folders, so tests never touch the
 // user's files and never depend on each other's.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QTemporaryDir home;
     const QByteArray root = home.path().toLocal8Bit();
     qputenv("HOME", root);

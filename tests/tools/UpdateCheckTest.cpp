@@ -17,16 +17,14 @@
 
 namespace {
 
-LocalHttpServer::Response json(const QByteArray& body)
-{
+LocalHttpServer::Response json(const QByteArray& body) {
     LocalHttpServer::Response r;
     r.contentType = "application/json";
     r.body = body;
     return r;
 }
 
-TEST(UpdateFeed, ReadsOnlyWellFormedFeeds)
-{
+TEST(UpdateFeed, ReadsOnlyWellFormedFeeds) {
     const auto feed = parseUpdateFeed(R"({"version": "1.10.2", "url": "https://x/dl"})");
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->version, QVersionNumber(1, 10, 2));
@@ -36,8 +34,7 @@ TEST(UpdateFeed, ReadsOnlyWellFormedFeeds)
         EXPECT_FALSE(parseUpdateFeed(bad)) << bad;
 }
 
-TEST(UpdateCheck, ComparesTheFeedWithTheRunningVersion)
-{
+TEST(UpdateCheck, ComparesTheFeedWithTheRunningVersion) {
     LocalHttpServer server;
     server.setResponse("/same.json", json(R"({"version": "2.0.0", "url": "u"})"));
     server.setResponse("/newer.json", json(R"({"version": "2.0.1", "url": "https://get/it"})"));
@@ -60,8 +57,7 @@ TEST(UpdateCheck, ComparesTheFeedWithTheRunningVersion)
 
 // The real checker program, told where the feed is through the user's settings file, reports
 // "no update" to the running instance over the instance channel.
-TEST(UpdateCheck, TheProgramTellsTheRunningInstanceWhenThereIsNoUpdate)
-{
+TEST(UpdateCheck, TheProgramTellsTheRunningInstanceWhenThereIsNoUpdate) {
     LocalHttpServer server;
     server.setResponse("/feed.json",
                        json(QByteArray(R"({"version": ")") + VORLIX_VERSION + R"(", "url": "u"})"));

@@ -16,8 +16,7 @@ const char* const DefaultFeed = "https://vorlix.halvane.org/Vorlix/version.json"
 constexpr qint64 MaxFeedBytes = 64 * 1024;
 } // namespace
 
-std::optional<UpdateFeed> parseUpdateFeed(const QByteArray& bytes)
-{
+std::optional<UpdateFeed> parseUpdateFeed(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -31,16 +30,14 @@ std::optional<UpdateFeed> parseUpdateFeed(const QByteArray& bytes)
     return UpdateFeed{version, object.value(QLatin1String("url")).toString()};
 }
 
-QString updateFeedAddress()
-{
+QString updateFeedAddress() {
     IniSettingsBackend settings;
     const QString stored = settings.read(QStringLiteral("UpdateFeedURL")).value_or(QString());
     return stored.trimmed().isEmpty() ? QString::fromLatin1(DefaultFeed) : stored.trimmed();
 }
 
 UpdateOutcome checkForUpdate(const QString& feedAddress, const QVersionNumber& running,
-                             int timeoutMs)
-{
+                             int timeoutMs) {
     UpdateOutcome outcome;
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(feedAddress)};

@@ -11,8 +11,7 @@
 // CheckUpdates -c            check, tell the running Vorlix when there is no update, show a
 //                            dialog when there is one
 // CheckUpdates -c --report   the same, but print the outcome instead of showing a dialog
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix"));
     const QStringList arguments = QApplication::arguments();
@@ -22,8 +21,8 @@ int main(int argc, char** argv)
     }
     const bool report = arguments.contains(QLatin1String("--report"));
 
-    const UpdateOutcome outcome =
-        checkForUpdate(updateFeedAddress(), QVersionNumber::fromString(QLatin1String(VORLIX_VERSION)));
+    const UpdateOutcome outcome = checkForUpdate(
+        updateFeedAddress(), QVersionNumber::fromString(QLatin1String(VORLIX_VERSION)));
     switch (outcome.result) {
     case UpdateResult::NoUpdate:
         InstanceChannel::forward({{InstanceChannel::MessageKind::NoUpdate, QString()}}, 5000);

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QOpenGLContext>
 #include <QEventLoop>
+#include <QOpenGLContext>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
