@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -127,6 +128,11 @@ void TfrmMain::createLayout() {
     m_mainSplitter->setSizes({480, 120});
     setCentralWidget(m_mainSplitter);
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    // The status text lives in a label: hints of menus and buttons show over it for a moment
+    // and it comes back when they go, instead of being wiped by them.
+    m_statusText = new QLabel(statusBar());
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->addWidget(m_statusText, 1);
 }
 
 void TfrmMain::createMenus() {
@@ -168,10 +174,7 @@ void TfrmMain::createMenus() {
 }
 
 void TfrmMain::connectBrowserPane() {
-    QStatusBar* status = statusBar();
-    const auto show = [status](const char* text) {
-        status->showMessage(QString::fromLatin1(text));
-    };
+    const auto show = [this](const char* text) { setStatusText(QString::fromLatin1(text)); };
     connect(m_brwWeb, &BrowserControl::BeforeNavigate2, this, [this, show](const QString&, bool*) {
         show("Navigating...");
         m_actions->scheduleUpdate();
@@ -336,8 +339,16 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TfrmMain::setStatusText(const QString& text) {
+    m_statusText->setText(text);
+}
+
+QString TfrmMain::statusText() const {
+    return m_statusText->text();
+}
+
 void TfrmMain::ApplicationNoneUpdateMessage() {
-    statusBar()->showMessage(QStringLiteral("No Updates Found"));
+    setStatusText(QStringLiteral("No Updates Found"));
 }
 
 void TfrmMain::trayMouseMove() {

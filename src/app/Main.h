@@ -6,6 +6,7 @@ class AppContext;
 class ActionList;
 class BrowserControl;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -62,6 +63,10 @@ public:
     void SystemUpdateMessage(const QString& document);
     void SystemAddSearch(const QString& term);
     void ApplicationNoneUpdateMessage();
+
+    // The status line's text (hints show over it while the pointer is on a command).
+    void setStatusText(const QString& text);
+    QString statusText() const;
 
     // Arms or disarms the one automatic update check after start.
     void setUpdateTimerEnabled(bool enabled);
@@ -174,6 +179,7 @@ private:
     ActionList* m_actions = nullptr;
     BrowserControl* m_brwWeb = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
+    QLabel* m_statusText = nullptr;
     QMenu* m_pmTray = nullptr;
     QMenu* m_pmTerms = nullptr;
     QMenu* m_pmQuickList = nullptr;

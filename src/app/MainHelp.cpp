@@ -90,7 +90,7 @@ QMenu* TfrmMain::createHelpMenu() {
 void TfrmMain::actExecUpdateCheckExecute() {
     // The checker reports back through the instance channel; we never wait for it.
     m_ctx.shell().startProgram(checkUpdatesProgram(), {QStringLiteral("-c")});
-    statusBar()->showMessage(QStringLiteral("Checking for Updates"));
+    setStatusText(QStringLiteral("Checking for Updates"));
 }
 
 void TfrmMain::setUpdateTimerEnabled(bool enabled) {

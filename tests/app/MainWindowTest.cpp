@@ -67,9 +67,9 @@ TEST_F(MainWindowTest, UpdateCheckStartsTheCheckerWithoutWaitingAndHearsItsAnswe
     ASSERT_EQ(t.shell->started.size(), 1);
     EXPECT_TRUE(t.shell->started[0].program.endsWith(QStringLiteral("/CheckUpdates")));
     EXPECT_EQ(t.shell->started[0].arguments, QStringList{QStringLiteral("-c")});
-    EXPECT_EQ(main().statusBar()->currentMessage(), QStringLiteral("Checking for Updates"));
+    EXPECT_EQ(main().statusText(), QStringLiteral("Checking for Updates"));
     main().ApplicationNoneUpdateMessage();
-    EXPECT_EQ(main().statusBar()->currentMessage(), QStringLiteral("No Updates Found"));
+    EXPECT_EQ(main().statusText(), QStringLiteral("No Updates Found"));
 }
 
 TEST_F(MainWindowTest, TheAutomaticUpdateCheckRunsOnceAndOnlyWhenSwitchedOn) {
@@ -114,6 +114,40 @@ TEST_F(MainWindowTest, WebPageCommandsGoToTheDefaultBrowser) {
         EXPECT_TRUE(url.startsWith(QStringLiteral("https://")) ||
                     url.startsWith(QStringLiteral("file:///")))
             << qPrintable(url);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ThePaneEnablesItsCommandsAsPagesLoad) {
+    start();
+    FakeBrowserControl* pane = t.browsers->created.first();
+    main().actions().update();
+    for (QAction* a : {main().actBrwRefresh, main().actBrwPrint, main().actBrwPrintPreview,
+                       main().actBrwStop, main().actBrwBack})
+        EXPECT_FALSE(a->isEnabled()) << qPrintable(a->objectName());
+
+    // Stop follows the pane's busy state.
+    pane->busy = true;
+    main().actions().update();
+    EXPECT_TRUE(main().actBrwStop->isEnabled());
+    pane->busy = false;
+
+    pane->simulateLoad(QStringLiteral("http://127.0.0.1:9/page"), QStringLiteral("Page"));
+    main().actions().update();
+    EXPECT_FALSE(main().actBrwStop->isEnabled());
+    EXPECT_EQ(main().statusText(), QStringLiteral("Navigation Complete"));
+    // Once a page was shown they stay enabled, whatever the pane shows later.
+    pane->locationUrl.clear();
+    main().actions().update();
+    for (QAction* a : {main().actBrwRefresh, main().actBrwPrint, main().actBrwPrintPreview})
+        EXPECT_TRUE(a->isEnabled()) << qPrintable(a->objectName());
+
+    Q_EMIT pane->CommandStateChange(BrowserControl::CommandBack, true);
+    EXPECT_TRUE(main().actBrwBack->isEnabled());
+    Q_EMIT pane->CommandStateChange(BrowserControl::CommandForward, false);
+    EXPECT_FALSE(main().actBrwForward->isEnabled());
 }
 
 } // namespace
