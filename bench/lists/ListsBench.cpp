@@ -1,4 +1,5 @@
 #include "ListsBench.h"
+#include "RecordingDialogs.h"
 
 #include "catalogue/ServiceTreeModel.h"
 #include "platform/Dialogs.h"
@@ -9,43 +10,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-// Answers every dialog with Cancel and remembers its text.
-class RecordingListDialogs : public Dialogs {
-public:
-    QStringList shown;
-
-    void information(QWidget*, const QString& text) override { shown.append(text); }
-    void warning(QWidget*, const QString& text) override { shown.append(text); }
-    void error(QWidget*, const QString& text) override { shown.append(text); }
-    Answer confirm(QWidget*, const QString& text) override {
-        shown.append(text);
-        return Answer::Cancel;
-    }
-    bool ask(QWidget*, const QString& text) override {
-        shown.append(text);
-        return false;
-    }
-    std::optional<QString> input(QWidget*, const QString& caption, const QString&,
-                                 const QString&) override {
-        shown.append(caption);
-        return std::nullopt;
-    }
-    QString openFileName(QWidget*, const QString& caption, const QString&,
-                         const QString&) override {
-        shown.append(caption);
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
-                         const QString&) override {
-        shown.append(caption);
-        return {};
-    }
-    std::optional<QFont> font(QWidget*, const QFont&) override {
-        shown.append(QStringLiteral("font"));
-        return std::nullopt;
-    }
-};
 
 namespace listsbench {
 
@@ -97,7 +61,7 @@ std::unique_ptr<ServiceNode> generateDatabase() {
 }
 
 Tree::Tree(bool shown)
-    : m_dialogs(std::make_unique<RecordingListDialogs>())
+    : m_dialogs(std::make_unique<bench::RecordingDialogs>())
     , m_tree(std::make_unique<TServiceTree>(*m_dialogs, m_clock)) {
     m_tree->resize(400, 600);
     if (shown)

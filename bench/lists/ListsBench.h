@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-class RecordingListDialogs;
+namespace bench {
+class RecordingDialogs;
+}
 
 // What the service list benchmarks share: a generated service database, a real service tree
 // offscreen, and a clean end when a measurement cannot be made.
@@ -35,7 +37,7 @@ public:
     void checkNoDialogs() const;
 
 private:
-    std::unique_ptr<RecordingListDialogs> m_dialogs;
+    std::unique_ptr<bench::RecordingDialogs> m_dialogs;
     SystemClock m_clock;
     std::unique_ptr<TServiceTree> m_tree;
 };

@@ -1,4 +1,5 @@
 #include "TermsBench.h"
+#include "RecordingDialogs.h"
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
@@ -13,43 +14,6 @@
 
 #include <cstdio>
 #include <random>
-
-// Answers every dialog with Cancel and remembers its text; a benchmark round must show none.
-class RecordingDialogs : public Dialogs {
-public:
-    QStringList shown;
-
-    void information(QWidget*, const QString& text) override { shown.append(text); }
-    void warning(QWidget*, const QString& text) override { shown.append(text); }
-    void error(QWidget*, const QString& text) override { shown.append(text); }
-    Answer confirm(QWidget*, const QString& text) override {
-        shown.append(text);
-        return Answer::Cancel;
-    }
-    bool ask(QWidget*, const QString& text) override {
-        shown.append(text);
-        return false;
-    }
-    std::optional<QString> input(QWidget*, const QString& caption, const QString&,
-                                 const QString&) override {
-        shown.append(caption);
-        return std::nullopt;
-    }
-    QString openFileName(QWidget*, const QString& caption, const QString&,
-                         const QString&) override {
-        shown.append(caption);
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
-                         const QString&) override {
-        shown.append(caption);
-        return {};
-    }
-    std::optional<QFont> font(QWidget*, const QFont&) override {
-        shown.append(QStringLiteral("font"));
-        return std::nullopt;
-    }
-};
 
 namespace termsbench {
 
@@ -182,7 +146,7 @@ MainWindow::MainWindow() {
     if (!m_dir.isValid())
         fail(QStringLiteral("no scratch folder for a main window"));
     Platform platform = Platform::real();
-    auto dialogs = std::make_unique<RecordingDialogs>();
+    auto dialogs = std::make_unique<bench::RecordingDialogs>();
     m_dialogs = dialogs.get();
     platform.dialogs = std::move(dialogs);
     // The baselines decode UTF-8; so does the window, whatever this machine's locale says.

@@ -8,7 +8,9 @@
 #include <memory>
 
 class AppContext;
+namespace bench {
 class RecordingDialogs;
+}
 class TfrmMain;
 
 // What the term list benchmarks share: generated terms, term list files, a real main window
@@ -42,7 +44,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    RecordingDialogs* m_dialogs = nullptr;
+    bench::RecordingDialogs* m_dialogs = nullptr;
     std::unique_ptr<AppContext> m_ctx;
 };
 
