@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/TermListModel.h"
 #include "app/ThemedIcon.h"
+#include "catalogue/BlankText.h"
 #include "catalogue/ServiceTree.h"
 #include "platform/BrowserControl.h"
 #include "platform/Logging.h"
@@ -105,7 +106,7 @@ void TfrmMain::createLayout() {
     atbBrowser->addWidget(m_txtQkAdd);
     connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
         const QString typed = m_txtBrwAddr->text();
-        if (!typed.trimmed().isEmpty())
+        if (!isBlank(typed))
             m_brwWeb->Navigate(typed);
     });
 

@@ -5,6 +5,7 @@
 #include "app/AppContext.h"
 #include "app/TermFile.h"
 #include "app/TermListModel.h"
+#include "catalogue/BlankText.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -17,17 +18,6 @@ namespace {
 const QString TermFilter = QStringLiteral("Vorlix Term List (*.vrt)");
 const QString SaveTermsQuestion = QStringLiteral("Save changes to current term list?");
 
-// Blanks and control characters at either end.
-QString trimmedTerm(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 } // namespace
 
 void TfrmMain::createTermActions() {
@@ -123,7 +113,7 @@ QMenu* TfrmMain::createTermsMenu() {
 }
 
 int TfrmMain::termAdd(const QString& text) {
-    const QString term = trimmedTerm(text);
+    const QString term = trimBlanks(text);
     if (term.isEmpty())
         return -1;
     const int existing = m_terms->indexOf(term);
@@ -153,7 +143,7 @@ void TfrmMain::selectTerm(int index) {
 
 void TfrmMain::txtQkAddReturn() {
     const QString text = m_txtQkAdd->text();
-    if (text.trimmed().isEmpty())
+    if (isBlank(text))
         return;
     // Only the first term of an empty list is looked up at once.
     if (m_terms->count() == 0)

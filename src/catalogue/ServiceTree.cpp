@@ -1,5 +1,7 @@
 #include "catalogue/ServiceTree.h"
 
+#include "catalogue/BlankText.h"
+
 #include "catalogue/ServiceTreeDelegate.h"
 #include "catalogue/ServiceTreeModel.h"
 #include "platform/Clock.h"
@@ -14,15 +16,6 @@
 namespace {
 
 // Blanks and control characters at both ends go, other white space stays.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
-}
 
 // A drag of files rather than of nodes.
 bool isFileDrag(const QMimeData* data) {

@@ -1,6 +1,7 @@
 #include "windows/Browser.h"
 
 #include "app/ThemedIcon.h"
+#include "catalogue/BlankText.h"
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
@@ -22,14 +23,6 @@
 namespace {
 
 const QString captionSuffix = QStringLiteral(" - Vorlix Simple Browser");
-
-bool isBlankOrControl(QChar c) {
-    return c.isSpace() || c.category() == QChar::Other_Control;
-}
-
-bool isBlank(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), isBlankOrControl);
-}
 
 // The text from the last "." to the end, unless a "\" or ":" follows that "."; "" without one.
 QString extensionOf(const QString& url) {

@@ -482,8 +482,8 @@ TEST_F(ServiceTreeTest, ATreeWithoutFoldersRefusesFoldersAndPutsServicesAtTheTop
 
 TEST_F(ServiceTreeTest, NewFolderTrimsOnlyBlanksAndControlCharacters) {
     auto tree = makeTree(QString());
-    tree->NewFolder(QStringLiteral(" \t\n Web\u00a0 \r"));
-    EXPECT_EQ(tree->rootNode()->child(0)->record->Name, QStringLiteral("Web\u00a0"));
+    tree->NewFolder(QStringLiteral(" \t\n My\u00a0Web\u00a0 \r"));
+    EXPECT_EQ(tree->rootNode()->child(0)->record->Name, QStringLiteral("My\u00a0Web"));
 }
 
 TEST_F(ServiceTreeTest, AllowFoldersSwitchesIndentAndFullRowSelectionAndKeepsFolders) {
