@@ -102,8 +102,21 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The first year of the hundred-year window around today. A list holds thousands of dates read
+// against the same day, so the year is worked out once per day rather than once per date.
+int windowStart(const QDate& today) {
+    thread_local QDate cachedDay;
+    thread_local int cachedStart = 0;
+    const QDate day = today.isValid() ? today : QDate::currentDate();
+    if (day != cachedDay) {
+        cachedDay = day;
+        cachedStart = day.year() - 50;
+    }
+    return cachedStart;
+}
+
 int windowedYear(int year, const QDate& today) {
-    const int base = (today.isValid() ? today : QDate::currentDate()).year() - 50;
+    const int base = windowStart(today);
     year += base / 100 * 100;
     if (year < base)
         year += 100;
@@ -167,6 +180,33 @@ std::optional<int> readTime(Scanner& in) {
     return ((hour24 * 60 + *minute) * 60 + second) * 1000 + ms;
 }
 
+// The form the writer produces, "dd/mm/yy hh:mm:ss AM", read directly: a list holds thousands
+// of these. Anything else goes to the general reader, which gives the same result for this form.
+template <typename Char>
+std::optional<double> readWrittenForm(const Char* c, qsizetype size, const QDate& today) {
+    if (size != 20)
+        return std::nullopt;
+    const auto is = [c](int i, char expected) { return c[i] == Char(expected); };
+    if (!is(2, '/') || !is(5, '/') || !is(8, ' ') || !is(11, ':') || !is(14, ':') || !is(17, ' ') ||
+        !is(19, 'M') || !(is(18, 'A') || is(18, 'P')))
+        return std::nullopt;
+    const auto twoDigitsAt = [c](int i) {
+        const int high = int(c[i]) - '0';
+        const int low = int(c[i + 1]) - '0';
+        return high < 0 || high > 9 || low < 0 || low > 9 ? -1 : high * 10 + low;
+    };
+    const int day = twoDigitsAt(0), month = twoDigitsAt(3), year = twoDigitsAt(6);
+    const int hour = twoDigitsAt(9), minute = twoDigitsAt(12), second = twoDigitsAt(15);
+    if (day < 0 || month < 0 || year < 0 || hour < 1 || hour > 12 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return std::nullopt;
+    const QDate date(windowedYear(year, today), month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    const int hour24 = hour % 12 + (is(18, 'P') ? 12 : 0);
+    return daysOf(date, ((hour24 * 60 + minute) * 60 + second) * 1000);
+}
+
 } // namespace
 
 double DateTimeToDays(const QDateTime& dateTime) {
@@ -196,6 +236,8 @@ QString DaysToDateText(double days) {
 }
 
 std::optional<double> DateTextToDays(const QString& text, const QDate& today) {
+    if (const auto written = readWrittenForm(text.utf16(), text.size(), today))
+        return written;
     Scanner in(text);
     in.skipBlanks();
     const auto date = readDate(in, today);
@@ -212,4 +254,10 @@ std::optional<double> DateTextToDays(const QString& text, const QDate& today) {
     if (!in.atEnd())
         return std::nullopt;
     return daysOf(*date, msOfDay);
+}
+
+std::optional<double> Utf8DateTextToDays(QByteArrayView utf8, const QDate& today) {
+    if (const auto written = readWrittenForm(utf8.data(), utf8.size(), today))
+        return written;
+    return DateTextToDays(QString::fromUtf8(utf8), today);
 }

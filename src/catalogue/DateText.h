@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -24,3 +25,5 @@ QString DaysToDateText(double days);
 // milliseconds), "AM"/"PM" in any case or a 24-hour time. Years of one or two digits fall in
 // the hundred years from 50 years before today's year. Nothing when the text is no date.
 std::optional<double> DateTextToDays(const QString& text, const QDate& today);
+// The same for a text in UTF-8, read without making a string in the common case.
+std::optional<double> Utf8DateTextToDays(QByteArrayView utf8, const QDate& today);

@@ -35,6 +35,12 @@ public:
     }
     bool has(const char* name) const override { return find(name) != nullptr; }
     QString attribute(const char* name) const override { return QString::fromUtf8(find(name)); }
+    std::optional<QByteArrayView> utf8Attribute(const char* name) const override {
+        const char* value = find(name);
+        if (!value)
+            return std::nullopt;
+        return QByteArrayView(value, qsizetype(std::strlen(value)));
+    }
 
 private:
     static constexpr int MaxKept = 8;

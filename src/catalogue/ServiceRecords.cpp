@@ -60,9 +60,13 @@ bool readOptionalInteger(const XmlElementReader& element, const char* name, qint
 
 bool readOptionalDate(const XmlElementReader& element, const char* name, const QDate& today,
                       double& field) {
-    if (!element.has(name))
+    std::optional<double> value;
+    if (const auto utf8 = element.utf8Attribute(name))
+        value = Utf8DateTextToDays(*utf8, today);
+    else if (!element.has(name))
         return true;
-    const auto value = DateTextToDays(element.attribute(name), today);
+    else
+        value = DateTextToDays(element.attribute(name), today);
     if (!value)
         return false;
     field = *value;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Codepage;
 class Dialogs;
@@ -16,6 +18,12 @@ public:
     virtual ~XmlElementReader() = default;
     virtual bool has(const char* name) const = 0;
     virtual QString attribute(const char* name) const = 0;
+    // The value as UTF-8 bytes that live as long as the element, where the parser has them:
+    // dates are read from these without making a string. Nothing when absent or not offered.
+    virtual std::optional<QByteArrayView> utf8Attribute(const char* name) const {
+        Q_UNUSED(name);
+        return std::nullopt;
+    }
 };
 
 // What a record needs while it reads itself: the list's version (from the root element), where

@@ -63,6 +63,23 @@ TEST(DateTextWriteTest, UsesTheTwelveHourClock) {
     }
 }
 
+// A list's dates are read from its UTF-8 bytes; that reading must agree with the string one,
+// for the written form and for every other form the reader takes or refuses.
+TEST(DateText, ReadingFromUtf8AgreesWithReadingFromAString) {
+    const QDate today(2026, 12, 11);
+    for (const char* text :
+         {"11/12/26 01:05:09 PM", "11/12/26 12:00:00 AM", "31/02/26 01:00:00 PM",
+          "11/12/26 13:05:09 PM", "11/12/26 00:05:09 AM", "1/2/2026", "11-12-26 13:05",
+          "11/12/26 01:05:09 pm", "11/12/26 1:05:09 PM", "garbage", "", "11/12/26 01:05:09 PX"}) {
+        const auto fromString = DateTextToDays(QString::fromUtf8(text), today);
+        const auto fromUtf8 = Utf8DateTextToDays(QByteArrayView(text), today);
+        EXPECT_EQ(fromUtf8.has_value(), fromString.has_value()) << text;
+        if (fromUtf8 && fromString) {
+            EXPECT_EQ(*fromUtf8, *fromString) << text;
+        }
+    }
+}
+
 TEST(DateTextWriteTest, MillisecondsRoundIntoTheNextDay) {
     EXPECT_EQ(DaysToDateText(0.99999999999), QStringLiteral("31/12/99 12:00:00 AM"));
 }
