@@ -70,7 +70,7 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
                 OpenDocument(ctx, p);
                 break;
             case ParameterClass::Term:
-                main->SystemAddSearch(p);
+                main->termAdd(p);
                 break;
             case ParameterClass::Switch:
                 break;

@@ -1,6 +1,7 @@
 #include "app/Actions.h"
 #include "app/Global.h"
 #include "app/Main.h"
+#include "app/TermListModel.h"
 #include "platform/SettingsBackend.h"
 #include "platform/TrayIcon.h"
 #include "support/TestContext.h"
@@ -52,8 +53,11 @@ TEST_F(StartUpTest, AnyParameterSuppressesOpenIn) {
 }
 
 TEST_F(StartUpTest, TheMainSwitchShowsTheMainWindowInAnyCase) {
-    start({QStringLiteral("-MAIN"), QStringLiteral("apple")});
+    start({QStringLiteral("-MAIN"), QStringLiteral("apple"), QStringLiteral("/tray"),
+           QStringLiteral("3.14")});
     EXPECT_TRUE(main().isVisible());
+    // Switches and documents never become terms.
+    EXPECT_EQ(main().terms().terms(), QStringList{QStringLiteral("apple")});
 }
 
 TEST_F(StartUpTest, DoubleClickOnTheTrayIconTogglesTheMainWindow) {
