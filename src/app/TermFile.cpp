@@ -14,9 +14,18 @@ QStringList parse(const QByteArray& bytes, const Codepage& codepage) {
     // Decoding the whole text at once is far quicker than line by line; CR and LF are the same
     // bytes in every code page we read.
     const QString text = codepage.toUnicode(QByteArray::fromRawData(bytes.constData(), end));
-    QStringList terms;
     const qsizetype size = text.size();
     const QChar* data = text.constData();
+    // Count the lines first: a list of a million terms grown step by step would keep a third
+    // of its room unused.
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\n' || (c == u'\r' && (i + 1 == size || data[i + 1] != u'\n')))
+            ++lines;
+    }
+    QStringList terms;
+    terms.reserve(lines + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
