@@ -32,6 +32,13 @@ vorlix_build() {
     cmake --build "$VORLIX_BUILD" -j "$(nproc)"
 }
 
+# The unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+vorlix_build_sanitized() {
+    cmake -S "$VORLIX_ROOT" -B "$VORLIX_BUILD-asan" -DVORLIX_SANITIZE=address,undefined \
+        -DVORLIX_BUILD_TESTS=ON -DVORLIX_BUILD_BENCH=OFF
+    cmake --build "$VORLIX_BUILD-asan" -j "$(nproc)"
+}
+
 # The fuzz targets need clang and a build folder of their own.
 vorlix_build_fuzzers() {
     CC=clang CXX=clang++ cmake -S "$VORLIX_ROOT" -B "$VORLIX_BUILD-fuzz" -DVORLIX_BUILD_FUZZ=ON \

@@ -103,7 +103,8 @@ TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsIsKeptAsideAndWritesWorkAg
     store.reset();
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[General\nOpenIn=1\n\xff\xfe\x00garbage=\x01[[[", 35);
+    static const char damagedText[] = "[General\nOpenIn=1\n\xff\xfe\x00garbage=\x01[[[";
+    file.write(damagedText, sizeof damagedText - 1);
     file.close();
     const QByteArray damaged = [&] {
         QFile f(path());
