@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -274,6 +275,24 @@ int runBenchmark(int argc, char** argv, const std::function<void(const VirtualDi
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(failure.message));
         return 2;
     }
+}
+
+} // namespace bench
+
+namespace bench {
+
+MemoryUsage memoryUsage() {
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    MemoryUsage usage;
+    usage.heap = qint64(info.uordblks + info.hblkhd);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                usage.resident = line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return usage;
 }
 
 } // namespace bench

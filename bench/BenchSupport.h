@@ -90,6 +90,14 @@ QString benchProgram(const QString& name);
 
 double median(QList<double> values);
 
+// This process's heap in use (malloc's count) and resident memory (VmRSS), read after freed
+// pages went back to the system, so that both show what is held rather than what was.
+struct MemoryUsage {
+    qint64 heap = 0;
+    qint64 resident = -1; // -1 when /proc does not tell
+};
+MemoryUsage memoryUsage();
+
 struct Samples {
     QList<double> ours;
     QList<double> baseline;

@@ -22,26 +22,13 @@ namespace {
 constexpr int Rounds = 5;
 constexpr int SampleTimeoutMs = 120000;
 
-struct Usage {
-    qint64 heap = 0;
-    qint64 resident = 0;
-};
-
-qint64 residentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read /proc/self/status"));
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    fail(QStringLiteral("no VmRSS in /proc/self/status"));
-}
+using Usage = bench::MemoryUsage;
 
 Usage usage() {
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return {qint64(info.uordblks + info.hblkhd), residentBytes()};
+    const Usage now = bench::memoryUsage();
+    if (now.resident < 0)
+        fail(QStringLiteral("no VmRSS in /proc/self/status"));
+    return now;
 }
 
 // The tree is shown, and has loaded and dropped the list once before, so that code pages, fonts

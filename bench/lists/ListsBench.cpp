@@ -1,4 +1,5 @@
 #include "ListsBench.h"
+#include "BenchSupport.h"
 #include "RecordingDialogs.h"
 
 #include "catalogue/ServiceTreeModel.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -135,6 +137,45 @@ double elapsedMs(const std::function<void()>& work) {
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void compareLoad(const QString& scratch, const char* name, double goal,
+                 const std::function<double(const QString& path)>& baseline) {
+    constexpr int Warmups = 2;
+    constexpr int Rounds = 15;
+    const QString path = scratch + QStringLiteral("/database.vrd");
+    {
+        Tree source;
+        fillTree(source.tree(), *generateDatabase());
+        if (!source.tree().SaveList(path))
+            fail(QStringLiteral("cannot write ") + path);
+    }
+    std::printf("%s: %d services, file of %.2f MiB\n", name, ServiceCount,
+                double(QFileInfo(path).size()) / (1024.0 * 1024.0));
+
+    // The tree is made before and destroyed after the clock runs. Hidden, as the database is at
+    // start-up; a shown tree's view then lays out its visible rows as well.
+    const auto oursIn = [&](bool shown) {
+        Tree tree(shown);
+        const double ms = elapsedMs([&] {
+            if (!tree.tree().LoadList(path))
+                fail(QStringLiteral("LoadList failed"));
+            settle();
+        });
+        tree.checkNoDialogs();
+        if (countServices(*tree.tree().rootNode()) != ServiceCount)
+            fail(QStringLiteral("the tree holds the wrong number of services"));
+        return ms;
+    };
+    const auto theirs = [&] { return baseline(path); };
+    const QByteArray shownName = QByteArray(name) + "_shown_tree";
+    bench::compare(shownName.constData(), "ms",
+                   bench::interleave(
+                       Warmups, Rounds, [&] { return oursIn(true); }, theirs),
+                   2);
+    const bench::Samples samples = bench::interleave(
+        Warmups, Rounds, [&] { return oursIn(false); }, theirs);
+    bench::printRatio(name, bench::compare(name, "ms", samples, 2), "<=", goal);
 }
 
 } // namespace listsbench

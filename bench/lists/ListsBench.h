@@ -60,4 +60,10 @@ void settle();
 
 double elapsedMs(const std::function<void()>& work);
 
+// The whole load benchmark: writes the generated database to a file in scratch, then times
+// LoadList of it, into a shown and into a hidden tree, against baseline(path), and prints the
+// figures and the ratio line for name.
+void compareLoad(const QString& scratch, const char* name, double goal,
+                 const std::function<double(const QString& path)>& baseline);
+
 } // namespace listsbench

@@ -28,27 +28,13 @@ constexpr int Rounds = 5;
 constexpr int SampleTimeoutMs = 180000;
 constexpr double MiB = 1024.0 * 1024.0;
 
-struct Usage {
-    qint64 heap = 0;
-    qint64 resident = 0;
-};
-
-qint64 residentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read /proc/self/status"));
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    fail(QStringLiteral("no VmRSS in /proc/self/status"));
-}
+using Usage = bench::MemoryUsage;
 
 Usage usage() {
-    // Freed pages go back first, so that VmRSS shows what is held rather than what was.
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return {qint64(info.uordblks + info.hblkhd), residentBytes()};
+    const Usage now = bench::memoryUsage();
+    if (now.resident < 0)
+        fail(QStringLiteral("no VmRSS in /proc/self/status"));
+    return now;
 }
 
 // One sample, in this process: the memory one side adds to a fresh, shown main window. Both
