@@ -31,10 +31,33 @@ std::optional<Stamp> stampOf(double days) {
     return Stamp{date, int(ms)};
 }
 
-double daysOf(const QDate& date, int msOfDay) {
-    const double day = double(date.toJulianDay() - kEpochJulianDay);
+double daysOf(qint64 wholeDays, int msOfDay) {
+    const double day = double(wholeDays);
     const double fraction = double(msOfDay) / double(kMsPerDay);
     return day < 0 ? day - fraction : day + fraction;
+}
+
+double daysOf(const QDate& date, int msOfDay) {
+    return daysOf(date.toJulianDay() - kEpochJulianDay, msOfDay);
+}
+
+// Whole days from the epoch to a date of the proleptic Gregorian calendar, or nothing for a day
+// its month does not have. Counted directly: a list holds thousands of dates.
+std::optional<qint64> wholeDaysOf(int year, int month, int day) {
+    static constexpr int kMonthLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kMonthLength[month - 1] + (month == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    // Years that begin in March put the leap day last; 400 years are 146,097 days.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 kEpochFromEraStart = 693899; // 1 March of the year 0 to 30 December 1899
+    return qint64(era) * 146097 + dayOfEra - kEpochFromEraStart;
 }
 
 QString twoDigits(int value) {
@@ -200,11 +223,11 @@ std::optional<double> readWrittenForm(const Char* c, qsizetype size, const QDate
     if (day < 0 || month < 0 || year < 0 || hour < 1 || hour > 12 || minute < 0 || minute > 59 ||
         second < 0 || second > 59)
         return std::nullopt;
-    const QDate date(windowedYear(year, today), month, day);
-    if (!date.isValid())
+    const auto wholeDays = wholeDaysOf(windowedYear(year, today), month, day);
+    if (!wholeDays)
         return std::nullopt;
     const int hour24 = hour % 12 + (is(18, 'P') ? 12 : 0);
-    return daysOf(date, ((hour24 * 60 + minute) * 60 + second) * 1000);
+    return daysOf(*wholeDays, ((hour24 * 60 + minute) * 60 + second) * 1000);
 }
 
 } // namespace

@@ -33,8 +33,12 @@ public:
             m_attributes[m_count++] = {a.name(), a.value()};
         }
     }
-    bool has(const char* name) const override { return find(name) != nullptr; }
-    QString attribute(const char* name) const override { return QString::fromUtf8(find(name)); }
+    std::optional<QString> attribute(const char* name) const override {
+        const char* value = find(name);
+        if (!value)
+            return std::nullopt;
+        return QString::fromUtf8(value);
+    }
     std::optional<QByteArrayView> utf8Attribute(const char* name) const override {
         const char* value = find(name);
         if (!value)
@@ -151,9 +155,10 @@ namespace {
 // One node of a list into folder: a "folder" element becomes a folder (dropped when folders are
 // not allowed), anything else a service. For a folder element, returns the folder's node, or
 // null without one; the caller reads the element's children next.
-std::optional<ServiceNode*> ReadNodeXml(const pugi::xml_node& node, ServiceNode* folder,
-                                        bool allowFolders, const XmlReadContext& context) {
-    if (isFolderElement(node)) {
+std::optional<ServiceNode*> ReadNodeXml(const pugi::xml_node& node, bool isFolder,
+                                        ServiceNode* folder, bool allowFolders,
+                                        const XmlReadContext& context) {
+    if (isFolder) {
         auto record = std::make_unique<TFolderData>(QString());
         record->LoadFromXml(PugiElement(node), context);
         return allowFolders ? folder->append(std::move(record)) : nullptr;
@@ -219,10 +224,11 @@ ServiceListStatus ReadServiceList(QByteArray document, ServiceNode& into,
         const pugi::xml_node node = frame.next;
         frame.next = node.next_sibling();
         ServiceNode* folder = frame.folder;
-        if (isFolderElement(node) && stack.size() > static_cast<size_t>(MaxFolderDepth))
+        const bool isFolder = isFolderElement(node);
+        if (isFolder && stack.size() > static_cast<size_t>(MaxFolderDepth))
             return ServiceListStatus::TooDeep;
         if (const std::optional<ServiceNode*> created =
-                ReadNodeXml(node, folder, options.allowFolders, context))
+                ReadNodeXml(node, isFolder, folder, options.allowFolders, context))
             stack.push_back({node.first_child(), *created ? *created : folder, node, *created});
     }
     return ServiceListStatus::Ok;

@@ -42,16 +42,18 @@ std::optional<qint32> readInteger(const QString& text) {
 // Each reader stores into its field and returns false when the element is bad; the record keeps
 // what was read before.
 bool readRequiredText(const XmlElementReader& element, const char* name, QString& field) {
-    if (!element.has(name))
+    std::optional<QString> value = element.attribute(name);
+    if (!value)
         return false;
-    field = element.attribute(name);
+    field = std::move(*value);
     return true;
 }
 
 bool readOptionalInteger(const XmlElementReader& element, const char* name, qint32& field) {
-    if (!element.has(name))
+    const std::optional<QString> text = element.attribute(name);
+    if (!text)
         return true;
-    const auto value = readInteger(element.attribute(name));
+    const auto value = readInteger(*text);
     if (!value)
         return false;
     field = *value;
@@ -63,10 +65,10 @@ bool readOptionalDate(const XmlElementReader& element, const char* name, const Q
     std::optional<double> value;
     if (const auto utf8 = element.utf8Attribute(name))
         value = Utf8DateTextToDays(*utf8, today);
-    else if (!element.has(name))
-        return true;
+    else if (const std::optional<QString> text = element.attribute(name))
+        value = DateTextToDays(*text, today);
     else
-        value = DateTextToDays(element.attribute(name), today);
+        return true;
     if (!value)
         return false;
     field = *value;
@@ -75,8 +77,8 @@ bool readOptionalDate(const XmlElementReader& element, const char* name, const Q
 
 // A text that names no key is no hot key, not a bad element.
 bool readOptionalHotKey(const XmlElementReader& element, quint16& field) {
-    if (element.has("hotkey"))
-        field = TextToHotKey(element.attribute("hotkey"));
+    if (const std::optional<QString> text = element.attribute("hotkey"))
+        field = TextToHotKey(*text);
     return true;
 }
 

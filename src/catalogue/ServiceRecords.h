@@ -16,8 +16,8 @@ class QXmlStreamWriter;
 class XmlElementReader {
 public:
     virtual ~XmlElementReader() = default;
-    virtual bool has(const char* name) const = 0;
-    virtual QString attribute(const char* name) const = 0;
+    // The value, or nothing when the element has no such attribute.
+    virtual std::optional<QString> attribute(const char* name) const = 0;
     // The value as UTF-8 bytes that live as long as the element, where the parser has them:
     // dates are read from these without making a string. Nothing when absent or not offered.
     virtual std::optional<QByteArrayView> utf8Attribute(const char* name) const {

@@ -91,6 +91,28 @@ TEST(DateTextReadTest, AWrittenStampReadsBackToTheSecond) {
     EXPECT_EQ(*read, written);
 }
 
+// The written form is counted without the calendar classes; every day of the hundred-year
+// window, on both halves of the clock, must come back as the writer's day.
+TEST(DateTextReadTest, EveryDayOfTheWindowReadsBackFromItsWrittenForm) {
+    for (const QDate& today : {kToday, QDate(1900, 1, 1)}) {
+        const QDate first(today.year() - 50, 1, 1);
+        for (QDate day = first; day < first.addYears(100); day = day.addDays(1)) {
+            for (const QTime& time : {QTime(0, 0, 0), QTime(13, 7, 9)}) {
+                const double written = DateTimeToDays(QDateTime(day, time));
+                const QString text = DaysToDateText(written);
+                const auto read = DateTextToDays(text, today);
+                ASSERT_TRUE(read) << text.toStdString();
+                ASSERT_EQ(*read, written) << text.toStdString();
+            }
+        }
+    }
+    for (const char* noDay :
+         {"29/02/25 01:00:00 AM", "31/04/26 01:00:00 AM", "00/01/26 01:00:00 AM",
+          "01/13/26 01:00:00 AM", "01/00/26 01:00:00 AM"})
+        EXPECT_FALSE(DateTextToDays(QLatin1String(noDay), kToday)) << noDay;
+    EXPECT_TRUE(DateTextToDays(QStringLiteral("29/02/00 01:00:00 AM"), kToday));
+}
+
 struct ReadCase {
     const char* text;
     QDateTime expected; // invalid: the text is no date

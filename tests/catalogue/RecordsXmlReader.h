@@ -9,10 +9,9 @@ class StreamElementReader : public XmlElementReader {
 public:
     explicit StreamElementReader(QXmlStreamAttributes attributes)
         : m_attributes(std::move(attributes)) {}
-    bool has(const char* name) const override {
-        return m_attributes.hasAttribute(QLatin1String(name));
-    }
-    QString attribute(const char* name) const override {
+    std::optional<QString> attribute(const char* name) const override {
+        if (!m_attributes.hasAttribute(QLatin1String(name)))
+            return std::nullopt;
         return m_attributes.value(QLatin1String(name)).toString();
     }
 
