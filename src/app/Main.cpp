@@ -93,23 +93,7 @@ void TfrmMain::createActions() {
 }
 
 void TfrmMain::createLayout() {
-    auto* atbBrowser = addToolBar(QStringLiteral("Browser"));
-    atbBrowser->setObjectName(QStringLiteral("atbBrowser"));
-    atbBrowser->setMovable(false);
-    atbBrowser->addActions({actBrwBack, actBrwForward, actBrwRefresh, actBrwStop});
-    m_txtBrwAddr = new QLineEdit(atbBrowser);
-    m_txtBrwAddr->setObjectName(QStringLiteral("txtBrwAddr"));
-    m_txtBrwAddr->setToolTip(QStringLiteral("Type URL and hit Enter"));
-    m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
-    atbBrowser->addWidget(m_txtBrwAddr);
     createTermList();
-    atbBrowser->addWidget(m_txtQkAdd);
-    connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
-        const QString typed = m_txtBrwAddr->text();
-        if (!isBlank(typed))
-            m_brwWeb->Navigate(typed);
-    });
-
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     m_mainSplitter->setObjectName(QStringLiteral("MainSplitter"));
     m_mainSplitter->setHandleWidth(1);
@@ -128,23 +112,59 @@ void TfrmMain::createLayout() {
     m_mainSplitter->setStretchFactor(1, 0);
     m_mainSplitter->setSizes({480, 120});
     setCentralWidget(m_mainSplitter);
+}
+
+// The tool bar, the status line and the menu bar are the first widgets that measure text, and
+// the first text measured loads the font database: they wait for the window's first showing,
+// so that a start into the tray does none of that work.
+void TfrmMain::buildWindowFrame() {
+    if (m_frameBuilt)
+        return;
+    m_frameBuilt = true;
+
+    auto* atbBrowser = addToolBar(QStringLiteral("Browser"));
+    atbBrowser->setObjectName(QStringLiteral("atbBrowser"));
+    atbBrowser->setMovable(false);
+    atbBrowser->addActions({actBrwBack, actBrwForward, actBrwRefresh, actBrwStop});
+    m_txtBrwAddr = new QLineEdit(atbBrowser);
+    m_txtBrwAddr->setObjectName(QStringLiteral("txtBrwAddr"));
+    m_txtBrwAddr->setToolTip(QStringLiteral("Type URL and hit Enter"));
+    m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
+    m_txtBrwAddr->setText(m_addressText);
+    atbBrowser->addWidget(m_txtBrwAddr);
+    atbBrowser->addWidget(createQuickAddBox());
+    connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
+        const QString typed = m_txtBrwAddr->text();
+        if (!isBlank(typed))
+            m_brwWeb->Navigate(typed);
+    });
+
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
     // The status text lives in a label: hints of menus and buttons show over it for a moment
     // and it comes back when they go, instead of being wiped by them.
-    m_statusText = new QLabel(statusBar());
+    m_statusText = new QLabel(m_statusMessage, statusBar());
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(m_statusText, 1);
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("AMMBMain"));
+    for (QMenu* menu : std::as_const(m_menuBarMenus))
+        bar->addMenu(menu);
+}
+
+void TfrmMain::setVisible(bool visible) {
+    if (visible)
+        buildWindowFrame();
+    QMainWindow::setVisible(visible);
 }
 
 void TfrmMain::createMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("AMMBMain"));
-    QMenu* file = bar->addMenu(QStringLiteral("F&ile"));
+    auto* file = new QMenu(QStringLiteral("F&ile"), this);
     m_actions->addMenuEntry(file, actShowMain, QStringLiteral("&Show Search Pandrel"));
     file->addSeparator();
     file->addAction(actFileExit);
 
-    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    auto* tools = new QMenu(QStringLiteral("&Tools"), this);
     QMenu* browser = tools->addMenu(QStringLiteral("&Browser"));
     browser->addAction(actBrwPrintPreview);
     browser->addAction(actBrwPrint);
@@ -153,10 +173,8 @@ void TfrmMain::createMenus() {
     tools->addSeparator();
     tools->addAction(actExecUpdateCheck);
 
-    bar->addMenu(createTermsMenu());
-    bar->addMenu(createQuickListMenus());
     QMenu* help = createHelpMenu();
-    bar->addMenu(help);
+    m_menuBarMenus = {file, tools, createTermsMenu(), createQuickListMenus(), help};
 
     for (QMenu* menu : {file, tools, browser, help})
         connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
@@ -184,7 +202,9 @@ void TfrmMain::connectBrowserPane() {
         for (QAction* a : {actBrwRefresh, actBrwPrint, actBrwPrintPreview})
             a->setEnabled(true);
         show("Navigating Complete");
-        m_txtBrwAddr->setText(m_brwWeb->LocationURL());
+        m_addressText = m_brwWeb->LocationURL();
+        if (m_txtBrwAddr)
+            m_txtBrwAddr->setText(m_addressText);
         m_actions->scheduleUpdate();
     });
     connect(m_brwWeb, &BrowserControl::DocumentComplete, this, [this, show] {
@@ -341,11 +361,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::setStatusText(const QString& text) {
-    m_statusText->setText(text);
+    m_statusMessage = text;
+    if (m_statusText)
+        m_statusText->setText(text);
 }
 
 QString TfrmMain::statusText() const {
-    return m_statusText->text();
+    return m_statusMessage;
 }
 
 void TfrmMain::ApplicationNoneUpdateMessage() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QString>
 
 class AppContext;
 class ActionList;
@@ -43,7 +45,10 @@ public:
     int selectedTerm() const;
     void selectTerm(int index);
     QListView* lstbxTerms() const { return m_lstbxTerms; }
-    QLineEdit* txtQkAdd() const { return m_txtQkAdd; }
+    QLineEdit* txtQkAdd() {
+        buildWindowFrame();
+        return m_txtQkAdd;
+    }
 
     // The quick list.
     TServiceTree* stQuick = nullptr;
@@ -111,6 +116,8 @@ public:
     QAction* actSaveTermsAs = nullptr;
     QAction* actSortTerms = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -122,12 +129,14 @@ private:
     void createActions();
     void createMenus();
     void createLayout();
+    void buildWindowFrame();
     void connectBrowserPane();
     void actmMainUpdate();
 
     // Term list (MainTerms.cpp).
     void createTermActions();
     void createTermList();
+    QLineEdit* createQuickAddBox();
     QMenu* createTermsMenu();
     void txtQkAddReturn();
     void actAddTermExecute();
@@ -178,8 +187,13 @@ private:
     AppContext& m_ctx;
     ActionList* m_actions = nullptr;
     BrowserControl* m_brwWeb = nullptr;
+    // The tool bar, status line and menu bar, made at the first showing.
+    bool m_frameBuilt = false;
+    QList<QMenu*> m_menuBarMenus;
     QLineEdit* m_txtBrwAddr = nullptr;
+    QString m_addressText;
     QLabel* m_statusText = nullptr;
+    QString m_statusMessage;
     QMenu* m_pmTray = nullptr;
     QMenu* m_pmTerms = nullptr;
     QMenu* m_pmQuickList = nullptr;

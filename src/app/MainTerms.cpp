@@ -72,7 +72,9 @@ void TfrmMain::createTermList() {
     connect(m_terms, &QAbstractItemModel::modelReset, m_actions, &ActionList::scheduleUpdate);
     connect(m_terms, &QAbstractItemModel::rowsInserted, m_actions, &ActionList::scheduleUpdate);
     connect(m_terms, &QAbstractItemModel::rowsRemoved, m_actions, &ActionList::scheduleUpdate);
+}
 
+QLineEdit* TfrmMain::createQuickAddBox() {
     m_txtQkAdd = new QLineEdit(this);
     m_txtQkAdd->setObjectName(QStringLiteral("txtQkAdd"));
     m_txtQkAdd->setPlaceholderText(QStringLiteral("Add Search Here"));
@@ -83,6 +85,7 @@ void TfrmMain::createTermList() {
     bold.setBold(true);
     m_txtQkAdd->setFont(bold);
     connect(m_txtQkAdd, &QLineEdit::returnPressed, this, &TfrmMain::txtQkAddReturn);
+    return m_txtQkAdd;
 }
 
 QMenu* TfrmMain::createTermsMenu() {
@@ -154,6 +157,7 @@ void TfrmMain::txtQkAddReturn() {
 }
 
 void TfrmMain::actAddTermExecute() {
+    buildWindowFrame();
     m_txtQkAdd->setFocus();
     m_txtQkAdd->selectAll();
 }

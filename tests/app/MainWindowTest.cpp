@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +152,37 @@ TEST_F(MainWindowTest, ThePaneEnablesItsCommandsAsPagesLoad) {
     EXPECT_TRUE(main().actBrwBack->isEnabled());
     Q_EMIT pane->CommandStateChange(BrowserControl::CommandForward, false);
     EXPECT_FALSE(main().actBrwForward->isEnabled());
+}
+
+// The tool bar, status line and menu bar are made at the first showing; what happened while the
+// window was only in the tray must be there when it appears.
+TEST_F(MainWindowTest, TheFirstShowingBringsTheFrameWithWhatHappenedBefore) {
+    start();
+    FakeBrowserControl* pane = t.browsers->created.first();
+    pane->simulateLoad(QStringLiteral("http://127.0.0.1:9/page"), QStringLiteral("Page"));
+    ASSERT_FALSE(main().isVisible());
+
+    run(main().actShowMain);
+    ASSERT_TRUE(main().isVisible());
+    QStringList menus;
+    for (QAction* entry : main().menuBar()->actions())
+        menus << entry->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("F&ile"), QStringLiteral("&Tools"),
+                                  QStringLiteral("Ter&ms"), QStringLiteral("&Quick List"),
+                                  QStringLiteral("H&elp")}));
+    const auto* address = main().findChild<QLineEdit*>(QStringLiteral("txtBrwAddr"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(), QStringLiteral("http://127.0.0.1:9/page"));
+    const auto* status = main().findChild<QLabel*>(QStringLiteral("StatusText"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("Navigation Complete"));
+    EXPECT_EQ(main().findChildren<QToolBar*>().size(), 1);
+
+    // Hiding and showing again makes nothing twice.
+    run(main().actShowMain);
+    run(main().actShowMain);
+    EXPECT_EQ(main().findChildren<QToolBar*>().size(), 1);
+    EXPECT_EQ(main().menuBar()->actions().size(), 5);
 }
 
 } // namespace
