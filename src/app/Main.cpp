@@ -130,7 +130,7 @@ void TfrmMain::buildWindowFrame() {
     m_txtBrwAddr->setObjectName(QStringLiteral("txtBrwAddr"));
     m_txtBrwAddr->setToolTip(QStringLiteral("Type URL and hit Enter"));
     m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
-    m_txtBrwAddr->setText(m_addressText);
+    m_txtBrwAddr->setText(m_brwWeb->LocationURL());
     atbBrowser->addWidget(m_txtBrwAddr);
     atbBrowser->addWidget(createQuickAddBox());
     connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
@@ -202,9 +202,8 @@ void TfrmMain::connectBrowserPane() {
         for (QAction* a : {actBrwRefresh, actBrwPrint, actBrwPrintPreview})
             a->setEnabled(true);
         show("Navigating Complete");
-        m_addressText = m_brwWeb->LocationURL();
         if (m_txtBrwAddr)
-            m_txtBrwAddr->setText(m_addressText);
+            m_txtBrwAddr->setText(m_brwWeb->LocationURL());
         m_actions->scheduleUpdate();
     });
     connect(m_brwWeb, &BrowserControl::DocumentComplete, this, [this, show] {

@@ -191,7 +191,6 @@ private:
     bool m_frameBuilt = false;
     QList<QMenu*> m_menuBarMenus;
     QLineEdit* m_txtBrwAddr = nullptr;
-    QString m_addressText;
     QLabel* m_statusText = nullptr;
     QString m_statusMessage;
     QMenu* m_pmTray = nullptr;
