@@ -3,10 +3,10 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/Lookups.h"
 #include "app/TermListModel.h"
 #include "catalogue/ServiceTree.h"
 #include "platform/BrowserControl.h"
-#include "search/Navigation.h"
 
 const QString TfrmMain::NoQueryMessage =
     QStringLiteral("Could not generate URL, the service query might be invalid");
@@ -48,7 +48,8 @@ void TfrmMain::actGoExecute() {
         m_ctx.dialogs().information(this, NoQueryMessage);
         return;
     }
-    SendLookup(m_ctx, query.address, query.isPost, LookupDestination::BrowserPane);
+    SendLookup(ProgramLookupTargets(m_ctx), query.address, query.isPost,
+               LookupDestination::BrowserPane);
 }
 
 void TfrmMain::actGoNewBrwExecute() {
@@ -57,7 +58,7 @@ void TfrmMain::actGoNewBrwExecute() {
         m_ctx.dialogs().information(this, NoQueryMessage);
         return;
     }
-    OpenQueryInNewWindow(m_ctx, query.address, query.isPost);
+    OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), query.address, query.isPost);
 }
 
 void TfrmMain::actGoOpenExternalExecute() {

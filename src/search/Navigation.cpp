@@ -1,72 +1,53 @@
 #include "search/Navigation.h"
 
-#include "app/AppContext.h"
-#include "app/Main.h"
 #include "platform/BrowserControl.h"
-#include "search/QueryBuilder.h"
+#include "platform/Shell.h"
+#include "settings/SettingsStore.h"
 
-QByteArray PostBody(const QString& text, const Codepage& codepage) {
-    QByteArray body;
-    body.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c <= 0xFF) {
-            body.append(char(c));
-            continue;
-        }
-        const qsizetype length =
-            QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2
-                                                                                                : 1;
-        body.append(EncodeQueryTerm(codepage.fromUnicode(text.mid(i, length))).toLatin1());
-        i += length - 1;
-    }
-    return body;
-}
-
-void NavigateQuery(AppContext& ctx, const QString& address, BrowserControl* browser) {
-    if (!browser)
-        browser = ctx.frmMain->brwWeb();
-    const qsizetype question = address.indexOf(QLatin1Char('?'));
-    if (question < 0) {
-        browser->Navigate(address);
-        return;
-    }
-    browser->Navigate(address.left(question), PostBody(address.mid(question + 1), ctx.codepage()),
-                      QString::fromLatin1(kPostHeaders));
-}
-
-void OpenQueryInNewWindow(AppContext& ctx, const QString& address, bool isPost) {
-    BrowserControl* browser = ctx.frmMain->openNewWindow(QString());
-    if (isPost)
-        NavigateQuery(ctx, address, browser);
+void Navigate(BrowserControl& browser, const LookupRequest& request) {
+    if (request.isPost)
+        browser.Navigate(request.url, request.postData, request.headers);
     else
-        browser->Navigate(address);
+        browser.Navigate(request.url);
 }
 
-void SendLookup(AppContext& ctx, const QString& address, bool isPost,
+void NavigateQuery(BrowserControl& browser, const QString& address, const Codepage& codepage) {
+    Navigate(browser, PostRequest(address, codepage));
+}
+
+namespace {
+
+LookupRequest requestFor(const LookupTargets& targets, const QString& address, bool isPost) {
+    return isPost ? PostRequest(address, *targets.codepage) : GetRequest(address);
+}
+
+} // namespace
+
+void OpenQueryInNewWindow(const LookupTargets& targets, const QString& address, bool isPost) {
+    if (BrowserControl* browser = targets.openNewWindow())
+        Navigate(*browser, requestFor(targets, address, isPost));
+}
+
+void SendLookup(const LookupTargets& targets, const QString& address, bool isPost,
                 LookupDestination destination) {
     switch (destination) {
     case LookupDestination::BrowserPane:
-        if (isPost)
-            NavigateQuery(ctx, address);
-        else
-            ctx.frmMain->brwWeb()->Navigate(address);
+        Navigate(*targets.pane, requestFor(targets, address, isPost));
         return;
     case LookupDestination::NewWindow:
-        OpenQueryInNewWindow(ctx, address, isPost);
+        OpenQueryInNewWindow(targets, address, isPost);
         return;
     case LookupDestination::DefaultBrowser:
     case LookupDestination::OtherBrowser:
         break;
     }
     if (isPost) {
-        OpenQueryInNewWindow(ctx, address, true);
+        OpenQueryInNewWindow(targets, address, true);
     } else if (destination == LookupDestination::OtherBrowser) {
         // Started directly, so the address reaches the program as one argument, whatever it holds.
-        ctx.shell().startProgram(ctx.settings().value(QStringLiteral("BrowserOther")).trimmed(),
-                                 {address});
+        targets.shell->startProgram(targets.otherBrowser.trimmed(), {address});
     } else {
-        ctx.shell().openUrl(address);
+        targets.shell->openUrl(address);
     }
 }
 
@@ -77,8 +58,4 @@ LookupDestination BrowserSettingDestination(const SettingsStore& settings) {
     if (browser == QLatin1String("2"))
         return LookupDestination::OtherBrowser;
     return LookupDestination::DefaultBrowser;
-}
-
-void SendLookupByBrowserSetting(AppContext& ctx, const QString& address, bool isPost) {
-    SendLookup(ctx, address, isPost, BrowserSettingDestination(ctx.settings()));
 }

@@ -1,38 +1,43 @@
 #pragma once
 
-#include <QByteArray>
+#include "search/QueryBuilder.h"
+
 #include <QString>
 
-class AppContext;
+#include <functional>
+
 class BrowserControl;
 class Codepage;
 class SettingsStore;
+class Shell;
 
-// The header line sent with every POST lookup; it ends in LF CR, in that order.
-inline constexpr char kPostHeaders[] = "Content-Type: application/x-www-form-urlencoded\n\r";
+// Where a lookup can go. The window that sends the lookup supplies them.
+struct LookupTargets {
+    BrowserControl* pane = nullptr; // the main window's browser pane
+    // Opens a new Simple Browser window on an empty page and returns its page.
+    std::function<BrowserControl*()> openNewWindow;
+    Shell* shell = nullptr;
+    const Codepage* codepage = nullptr;
+    QString otherBrowser; // the program the setting "BrowserOther" names
+};
 
-// The request body of a POST lookup: one byte per character of the text after the "?". A
-// character beyond one byte (only a template can hold one there) is sent URL-encoded in the
-// code page, so it can never turn into a stray "&" or "=".
-QByteArray PostBody(const QString& text, const Codepage& codepage);
+// Sends a request to a browser: a POST with its body and header, or a GET.
+void Navigate(BrowserControl& browser, const LookupRequest& request);
 
-// Sends a lookup address to a browser, by default the main window's pane: a POST of the part
-// after the first "?" to the part before it, or a plain GET when there is no "?".
-void NavigateQuery(AppContext& ctx, const QString& address, BrowserControl* browser = nullptr);
+// Sends a lookup address to a browser by POST: the part after the first "?" to the part before
+// it, or a plain GET when there is no "?".
+void NavigateQuery(BrowserControl& browser, const QString& address, const Codepage& codepage);
 
 // Opens a new Simple Browser window on the address, by POST when isPost is set.
-void OpenQueryInNewWindow(AppContext& ctx, const QString& address, bool isPost);
+void OpenQueryInNewWindow(const LookupTargets& targets, const QString& address, bool isPost);
 
 enum class LookupDestination { BrowserPane, NewWindow, DefaultBrowser, OtherBrowser };
 
 // Sends the lookup to the destination. A POST lookup never leaves the program: where the
 // destination is an outside browser, it opens in a new Simple Browser window instead.
-void SendLookup(AppContext& ctx, const QString& address, bool isPost,
+void SendLookup(const LookupTargets& targets, const QString& address, bool isPost,
                 LookupDestination destination);
 
 // The outside destination the setting "Browser" names: "1" a new Simple Browser window, "2" the
 // program of "BrowserOther", anything else the default browser.
 LookupDestination BrowserSettingDestination(const SettingsStore& settings);
-
-// Sends the lookup where the setting "Browser" says.
-void SendLookupByBrowserSetting(AppContext& ctx, const QString& address, bool isPost);

@@ -162,3 +162,39 @@ QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const C
 bool IsUrl(const QString& text) {
     return text.contains(QLatin1String("://"));
 }
+
+QByteArray PostBody(const QString& text, const Codepage& codepage) {
+    QByteArray body;
+    body.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c <= 0xFF) {
+            body.append(char(c));
+            continue;
+        }
+        const qsizetype length =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2
+                                                                                                : 1;
+        body.append(EncodeQueryTerm(codepage.fromUnicode(text.mid(i, length))).toLatin1());
+        i += length - 1;
+    }
+    return body;
+}
+
+LookupRequest GetRequest(const QString& address) {
+    LookupRequest request;
+    request.url = address;
+    return request;
+}
+
+LookupRequest PostRequest(const QString& address, const Codepage& codepage) {
+    const qsizetype question = address.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return GetRequest(address);
+    LookupRequest request;
+    request.url = address.left(question);
+    request.postData = PostBody(address.mid(question + 1), codepage);
+    request.headers = QString::fromLatin1(kPostHeaders);
+    request.isPost = true;
+    return request;
+}

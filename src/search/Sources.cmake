@@ -1,5 +1,7 @@
-# Query building and dispatch.
+# Query building belongs to the domain; dispatching a lookup to a browser to the windows.
+target_sources(vorlix_domain PRIVATE
+    search/QueryBuilder.cpp
+)
 target_sources(vorlix_lib PRIVATE
     search/Navigation.cpp
-    search/QueryBuilder.cpp
 )

@@ -1,5 +1,6 @@
 #include "search/Navigation.h"
 #include "app/Global.h"
+#include "app/Lookups.h"
 #include "app/Main.h"
 #include "support/TestContext.h"
 
@@ -51,7 +52,7 @@ TEST_P(DestinationTest, SendsTheLookupToItsPlace) {
         t.ctx().settings().WriteSetting(QStringLiteral("Browser"), *c.browserSetting);
         SendLookupByBrowserSetting(t.ctx(), c.address, c.isPost);
     } else {
-        SendLookup(t.ctx(), c.address, c.isPost, c.destination);
+        SendLookup(ProgramLookupTargets(t.ctx()), c.address, c.isPost, c.destination);
     }
 
     const qsizetype newWindows = t.browsers->created.size() - browsersBefore;
@@ -274,16 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
                                       {}}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.name; });
 
-TEST(PostBodyTest, WideCharactersAreEncodedInTheActiveCodePage) {
-    const IconvCodepage western(QStringLiteral("WINDOWS-1252"));
-    EXPECT_EQ(PostBody(QStringLiteral("q=\u20ac\u65e5"), western), QByteArrayLiteral("q=%80%3F"));
-}
-
-TEST(NavigateQueryTest, GivenBrowserIsUsedInsteadOfThePane) {
+TEST(NavigateQueryTest, GoesToTheGivenBrowserOnly) {
     TestContext t;
     createFixedWindows(t.ctx());
     FakeBrowserControl other;
-    NavigateQuery(t.ctx(), kPostAddress, &other);
+    NavigateQuery(other, kPostAddress, t.ctx().codepage());
     ASSERT_EQ(other.navigations.size(), 1);
     EXPECT_EQ(other.navigations.first().postData, kPostBody);
     EXPECT_TRUE(static_cast<FakeBrowserControl*>(t.ctx().frmMain->brwWeb())->navigations.isEmpty());

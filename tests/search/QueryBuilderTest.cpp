@@ -87,4 +87,23 @@ TEST(IsUrlTest, TellsAddressesFromPaths) {
     EXPECT_FALSE(IsUrl(QString()));
 }
 
+TEST(PostBodyTest, WideCharactersAreEncodedInTheActiveCodePage) {
+    const IconvCodepage western(kWestern);
+    EXPECT_EQ(PostBody(QStringLiteral("q=\u20ac\u65e5"), western), QByteArrayLiteral("q=%80%3F"));
+}
+
+TEST(PostRequestTest, SplitsAtTheFirstQuestionMarkOnly) {
+    const IconvCodepage utf8(kUtf8);
+    const LookupRequest post = PostRequest(QStringLiteral("http://h/s?a=1?b"), utf8);
+    EXPECT_TRUE(post.isPost);
+    EXPECT_EQ(post.url, QStringLiteral("http://h/s"));
+    EXPECT_EQ(post.postData, QByteArrayLiteral("a=1?b"));
+    EXPECT_EQ(post.headers, QString::fromLatin1(kPostHeaders));
+
+    const LookupRequest get = PostRequest(QStringLiteral("http://h/s"), utf8);
+    EXPECT_FALSE(get.isPost);
+    EXPECT_EQ(get.url, QStringLiteral("http://h/s"));
+    EXPECT_TRUE(get.postData.isEmpty());
+}
+
 } // namespace

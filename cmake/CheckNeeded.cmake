@@ -1,0 +1,15 @@
+# cmake -DFILES=a;b -DFORBIDDEN=x;y -P CheckNeeded.cmake: fails when a built file names a
+# forbidden library among the shared libraries it needs (readelf's NEEDED entries).
+find_program(READELF readelf REQUIRED)
+foreach(file ${FILES})
+    execute_process(COMMAND ${READELF} -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "cannot read ${file}")
+    endif()
+    foreach(library ${FORBIDDEN})
+        if(dynamic MATCHES "NEEDED[^\n]*${library}")
+            message(FATAL_ERROR "${file} needs ${library}")
+        endif()
+    endforeach()
+    message(STATUS "${file}: none of ${FORBIDDEN}")
+endforeach()
