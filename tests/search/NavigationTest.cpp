@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("http://host/?q=\"a b\";x"),
                                       false,
                                       {}}),
-    [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DestinationCase>& testInfo) { return testInfo.param.name; });
 
 TEST(NavigateQueryTest, GoesToTheGivenBrowserOnly) {
     TestContext t;

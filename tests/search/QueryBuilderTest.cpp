@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("é"), kUtf8, QStringLiteral("http://host/日?q=%C3%A9")},
         QueryCase{"TemplateGoesThroughTheCodePage", QStringLiteral("http://hôst/日?q=$s"),
                   QStringLiteral("é"), kWestern, QStringLiteral("http://hôst/??q=%E9")}),
-    [](const ::testing::TestParamInfo<QueryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<QueryCase>& testInfo) { return testInfo.param.name; });
 
 TEST(IsUrlTest, TellsAddressesFromPaths) {
     EXPECT_TRUE(IsUrl(QStringLiteral("http://host/list.vrd")));
