@@ -263,18 +263,24 @@ void fail(const QString& message) {
     throw Failure{message};
 }
 
-int runBenchmark(int argc, char** argv, const std::function<void(const VirtualDisplay&)>& body) {
-    QCoreApplication app(argc, argv);
+int reportFailure(const std::function<void()>& body) {
     try {
-        VirtualDisplay display;
-        if (!display.start())
-            fail(QStringLiteral("no virtual display with a tray"));
-        body(display);
+        body();
         return 0;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(failure.message));
         return 2;
     }
+}
+
+int runBenchmark(int argc, char** argv, const std::function<void(const VirtualDisplay&)>& body) {
+    QCoreApplication app(argc, argv);
+    return reportFailure([&] {
+        VirtualDisplay display;
+        if (!display.start())
+            fail(QStringLiteral("no virtual display with a tray"));
+        body(display);
+    });
 }
 
 } // namespace bench

@@ -114,9 +114,12 @@ double compare(const char* name, const char* unit, const Samples& samples, int d
 // Prints the figure in the one form the benchmark's readers look for.
 void printRatio(const char* name, double ratio, const char* comparison, double target);
 
-// Ends the benchmark with a message when a measurement cannot be made; runBenchmark reports it
-// after everything started so far has been stopped and removed.
+// Ends the benchmark with a message when a measurement cannot be made; runBenchmark and
+// runInProcess report it after everything started so far has been stopped and removed.
 [[noreturn]] void fail(const QString& message);
+
+// Runs body; returns 0, or 2 after printing the message of a fail() within it.
+int reportFailure(const std::function<void()>& body);
 
 // Sets up the application and a virtual display, runs `body` on it and returns the exit code.
 int runBenchmark(int argc, char** argv, const std::function<void(const VirtualDisplay&)>& body);

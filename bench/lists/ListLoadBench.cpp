@@ -9,7 +9,7 @@
 using namespace listsbench;
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString& scratch) {
+    return bench::runInProcess(argc, argv, [](const QString& scratch) {
         compareLoad(scratch, "list_load", 2.0, [](const QString& path) {
             qsizetype attributeChars = 0;
             const double ms = elapsedMs([&] {

@@ -10,7 +10,7 @@
 using namespace listsbench;
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString& scratch) {
+    return bench::runInProcess(argc, argv, [](const QString& scratch) {
         compareLoad(scratch, "list_load_pugixml", 4.0, [](const QString& path) {
             pugi::xml_document doc;
             const double ms = elapsedMs([&] {

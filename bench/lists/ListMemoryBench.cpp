@@ -67,7 +67,7 @@ std::pair<double, double> measure(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString& scratch) {
+    return bench::runInProcess(argc, argv, [](const QString& scratch) {
         const QStringList arguments = QCoreApplication::arguments();
         if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--sample")) {
             sample(arguments.at(2));

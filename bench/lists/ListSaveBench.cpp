@@ -85,7 +85,7 @@ QByteArray readFile(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString& scratch) {
+    return bench::runInProcess(argc, argv, [](const QString& scratch) {
         const QString oursPath = scratch + QStringLiteral("/ours.vrd");
         const QString barePath = scratch + QStringLiteral("/bare.vrd");
         Tree tree;

@@ -17,10 +17,6 @@ namespace listsbench {
 
 namespace {
 
-struct Failure {
-    QString message;
-};
-
 const char* const Words[] = {"Atlas",  "Lexicon", "Finder", "Scholar", "Index", "Archive",
                              "Lookup", "Wiki",    "Docs",   "Papers",  "Code",  "Maps"};
 
@@ -105,38 +101,6 @@ int countServices(const ServiceNode& parent) {
     for (const auto& child : parent.children)
         count += (child->isFolder() ? 0 : 1) + countServices(*child);
     return count;
-}
-
-void fail(const QString& message) {
-    throw Failure{message};
-}
-
-int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    try {
-        QTemporaryDir scratch;
-        if (!scratch.isValid())
-            fail(QStringLiteral("no scratch folder"));
-        body(scratch.path());
-        return 0;
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(failure.message));
-        return 2;
-    }
-}
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-double elapsedMs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void compareLoad(const QString& scratch, const char* name, double goal,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchSupport.h"
+#include "InProcessBench.h"
 #include "catalogue/ServiceTree.h"
 #include "platform/Clock.h"
 
@@ -48,17 +50,9 @@ void fillTree(TServiceTree& tree, const ServiceNode& parent);
 // Services and folders in the tree, counted through every level.
 int countServices(const ServiceNode& parent);
 
-// Ends the benchmark with a message; run() reports it once everything is cleaned up.
-[[noreturn]] void fail(const QString& message);
-
-// Makes the application offscreen, runs body with a scratch folder for its files, and returns
-// the exit code.
-int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body);
-
-// Lets the view catch up with everything the last calls scheduled.
-void settle();
-
-double elapsedMs(const std::function<void()>& work);
+using bench::elapsedMs;
+using bench::fail;
+using bench::settle;
 
 // The whole load benchmark: writes the generated database to a file in scratch, then times
 // LoadList of it, into a shown and into a hidden tree, against baseline(path), and prints the

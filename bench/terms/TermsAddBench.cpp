@@ -24,7 +24,7 @@ double elapsedMs(const QElapsedTimer& timer) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString&) {
+    return bench::runInProcess(argc, argv, [](const QString&) {
         const QStringList terms = generateTerms(TermCount);
         std::printf("terms_add: %d distinct terms per round\n", TermCount);
 

@@ -19,20 +19,8 @@ namespace termsbench {
 
 namespace {
 
-struct Failure {
-    QString message;
-};
-
 // Each round starts a window, and the offscreen platform repeats the same few complaints about
 // it (no tray, no raise); each is worth reading once.
-void printEachMessageOnce(QtMsgType, const QMessageLogContext&, const QString& message) {
-    static QSet<QString> seen;
-    if (seen.contains(message))
-        return;
-    seen.insert(message);
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 class TermGenerator {
 public:
     QString next() {
@@ -178,46 +166,6 @@ int MainWindow::termCount() const {
 void MainWindow::checkNoDialogs() const {
     if (!m_dialogs->shown.isEmpty())
         fail(QStringLiteral("the window showed a dialog: ") + m_dialogs->shown.join(u" / "));
-}
-
-void fail(const QString& message) {
-    throw Failure{message};
-}
-
-void settle() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5000);
-}
-
-int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body) {
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "benchmark failed: no scratch folder\n");
-        return 2;
-    }
-    const QByteArray root = home.path().toLocal8Bit();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    const QString runtime = home.path() + QStringLiteral("/runtime");
-    const QString scratch = home.path() + QStringLiteral("/scratch");
-    QDir().mkpath(runtime);
-    QDir().mkpath(scratch);
-    QFile::setPermissions(runtime,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(printEachMessageOnce);
-
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    try {
-        body(scratch);
-        return 0;
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(failure.message));
-        return 2;
-    }
 }
 
 } // namespace termsbench

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BenchSupport.h"
+#include "InProcessBench.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -48,14 +51,8 @@ private:
     std::unique_ptr<AppContext> m_ctx;
 };
 
-// Ends the benchmark with a message; run() reports it once everything is cleaned up.
-[[noreturn]] void fail(const QString& message);
-
-// Makes the application offscreen with fresh HOME and XDG folders, runs body with a scratch
-// folder for its files, and returns the exit code.
-int run(int argc, char** argv, const std::function<void(const QString& scratch)>& body);
-
-// Lets the window catch up with everything the last calls scheduled (view layout, enabling).
-void settle();
+using bench::elapsedMs;
+using bench::fail;
+using bench::settle;
 
 } // namespace termsbench

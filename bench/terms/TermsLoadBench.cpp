@@ -24,7 +24,7 @@ double elapsedMs(const QElapsedTimer& timer) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString& scratch) {
+    return bench::runInProcess(argc, argv, [](const QString& scratch) {
         const QString path = scratch + QStringLiteral("/terms.vrt");
         const QStringList terms = generateTerms(TermCount);
         writeTermFile(path, terms);

@@ -103,7 +103,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    return run(argc, argv, [](const QString& scratch) {
+    return bench::runInProcess(argc, argv, [](const QString& scratch) {
         const QStringList arguments = QCoreApplication::arguments();
         if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--sample")) {
             sample(arguments.at(2), arguments.at(3));
