@@ -64,6 +64,11 @@ SettingsStore::SettingsStore(SettingsBackend& backend, QString dataDir)
     : m_backend(backend)
     , m_dataDir(std::move(dataDir)) {}
 
+void SettingsStore::InitSettings() {
+    createLists();
+    LoadSettings();
+}
+
 void SettingsStore::createLists() {
     m_settings.clear();
     m_defaults.clear();

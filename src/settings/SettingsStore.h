@@ -38,6 +38,8 @@ public:
     // dataDir is the folder whose files are the defaults of the "LastOpened..." settings.
     SettingsStore(SettingsBackend& backend, QString dataDir);
 
+    // Builds both lists and loads them: the store's part of a start.
+    void InitSettings();
     // Builds DefaultSettings (the table, in order) and an empty Settings.
     void createLists();
     // Fills Settings from the backend, falling back to each default.
