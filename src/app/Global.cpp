@@ -23,7 +23,7 @@ const char* const TrayTip = "Vorlix - The best free search tool!";
 
 // The show toggle that "OpenIn" names, or none.
 QAction* openInToggle(AppContext& ctx) {
-    switch (ctx.settings().intValue(QStringLiteral("OpenIn"))) {
+    switch (ctx.settings().intValue(Setting::OpenIn)) {
     case 0:
         return ctx.frmMain->actShowMain;
     default:

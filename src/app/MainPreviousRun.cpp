@@ -8,11 +8,11 @@
 
 void TfrmMain::restorePreviousRun() {
     const SettingsStore& settings = m_ctx.settings();
-    const QString terms = settings.value(QStringLiteral("LastOpenedTermList"));
+    const QString terms = settings.value(Setting::LastOpenedTermList);
     if (QFileInfo(terms).isFile())
         LoadTerms(terms);
-    setUpdateTimerEnabled(settings.boolValue(QStringLiteral("UpdateCheck")));
-    const QString quickList = settings.value(QStringLiteral("LastOpenedQuickList"));
+    setUpdateTimerEnabled(settings.boolValue(Setting::UpdateCheck));
+    const QString quickList = settings.value(Setting::LastOpenedQuickList);
     if (stQuick->DataFile().isEmpty() && QFileInfo(quickList).isFile())
         stQuick->LoadList(quickList);
 }

@@ -63,7 +63,7 @@ void SendLookup(AppContext& ctx, const QString& address, bool isPost,
         OpenQueryInNewWindow(ctx, address, true);
     } else if (destination == LookupDestination::OtherBrowser) {
         // Started directly, so the address reaches the program as one argument, whatever it holds.
-        ctx.shell().startProgram(ctx.settings().value(QStringLiteral("BrowserOther")).trimmed(),
+        ctx.shell().startProgram(ctx.settings().value(Setting::BrowserOther).trimmed(),
                                  {address});
     } else {
         ctx.shell().openUrl(address);
@@ -71,7 +71,7 @@ void SendLookup(AppContext& ctx, const QString& address, bool isPost,
 }
 
 LookupDestination BrowserSettingDestination(const SettingsStore& settings) {
-    const QString browser = settings.value(QStringLiteral("Browser"));
+    const QString browser = settings.value(Setting::Browser);
     if (browser == QLatin1String("1"))
         return LookupDestination::NewWindow;
     if (browser == QLatin1String("2"))
