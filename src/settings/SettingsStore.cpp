@@ -2,6 +2,7 @@
 
 #include "platform/SettingsBackend.h"
 
+#include <cmath>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -107,9 +108,10 @@ QStringList SettingsList::names() const {
 }
 
 std::optional<bool> parseBool(const QString& text) {
+    // Any decimal number, with fraction or exponent; infinities and NaN are not numbers here.
     bool isNumber = false;
-    const qlonglong number = text.trimmed().toLongLong(&isNumber);
-    if (isNumber)
+    const double number = text.toDouble(&isNumber);
+    if (isNumber && std::isfinite(number))
         return number != 0;
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;

@@ -64,7 +64,7 @@ private:
     QList<std::pair<QString, QString>> m_lines;
 };
 
-// Value conventions: booleans "-1" and "0"; a number reads true unless zero, else
+// Value conventions: booleans "-1" and "0"; any finite number reads true unless zero, else
 // "True"/"False" in any case; anything else is not a boolean.
 std::optional<bool> parseBool(const QString& text);
 std::optional<int> parseInt(const QString& text);

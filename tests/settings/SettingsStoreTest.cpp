@@ -262,8 +262,14 @@ TEST(SettingsList, NamesIgnoreCaseAndEmptyValuesRemoveLines) {
 
 TEST(SettingsValues, BooleansFollowTheConventions) {
     const std::pair<const char*, std::optional<bool>> cases[] = {
-        {"-1", true},     {"0", false},          {"7", true},        {"true", true},
-        {"FALSE", false}, {"yes", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}};
+        {"-1", true},          {"0", false},          {"7", true},
+        {"true", true},        {"FALSE", false},      {"yes", std::nullopt},
+        {"", std::nullopt},    {" ", std::nullopt},   {"0.0", false},
+        {"2.5", true},         {"-0.5", true},        {"+0", false},
+        {"-0.000", false},     {" 1e3", true},        {"0e5", false},
+        {".5", true},          {" 0 ", false},        {"1.5.2", std::nullopt},
+        {"1,5", std::nullopt}, {"0x1", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt}, {"1 0", std::nullopt}, {"Truely", std::nullopt}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseBool(QString::fromLatin1(text)), expected) << text;
     EXPECT_EQ(boolText(true), QStringLiteral("-1"));
