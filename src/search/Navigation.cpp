@@ -63,8 +63,7 @@ void SendLookup(AppContext& ctx, const QString& address, bool isPost,
         OpenQueryInNewWindow(ctx, address, true);
     } else if (destination == LookupDestination::OtherBrowser) {
         // Started directly, so the address reaches the program as one argument, whatever it holds.
-        ctx.shell().startProgram(ctx.settings().value(Setting::BrowserOther).trimmed(),
-                                 {address});
+        ctx.shell().startProgram(ctx.settings().value(Setting::BrowserOther).trimmed(), {address});
     } else {
         ctx.shell().openUrl(address);
     }
