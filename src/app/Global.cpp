@@ -9,7 +9,6 @@
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/TrayIcon.h"
-#include "settings/RegistryHandler.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,7 +23,7 @@ const char* const TrayTip = "Vorlix - The best free search tool!";
 
 // The show toggle that "OpenIn" names, or none.
 QAction* openInToggle(AppContext& ctx) {
-    switch (ctx.settings().intValue(QStringLiteral("OpenIn"))) {
+    switch (ctx.settings().intValue(Setting::OpenIn)) {
     case 0:
         return ctx.frmMain->actShowMain;
     default:
@@ -53,12 +52,13 @@ void createFixedWindows(AppContext& ctx) {
 }
 
 void StartUp(AppContext& ctx, const QStringList& parameters) {
-    InitSettings(ctx);
+    ctx.settings().InitSettings();
+    TfrmMain* main = ctx.frmMain;
+    main->restorePreviousRun();
     qApp->setQuitOnLastWindowClosed(false);
 
     // Realise the main window's native window now, without showing it: no flash on screen, no
     // taskbar entry coming and going, and its first real showing needs no window-system work.
-    TfrmMain* main = ctx.frmMain;
     main->winId();
 
     if (!parameters.isEmpty()) {
@@ -81,7 +81,6 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
     }
 
     addTrayIcon(ctx);
-    ApplyWindowSettings(ctx);
 }
 
 void ShutDown(AppContext& ctx) {

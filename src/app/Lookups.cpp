@@ -10,7 +10,7 @@ LookupTargets ProgramLookupTargets(AppContext& ctx) {
     targets.openNewWindow = [main] { return main->openNewWindow(QString()); };
     targets.shell = &ctx.shell();
     targets.codepage = &ctx.codepage();
-    targets.otherBrowser = ctx.settings().value(QStringLiteral("BrowserOther"));
+    targets.otherBrowser = ctx.settings().value(Setting::BrowserOther);
     return targets;
 }
 

@@ -271,7 +271,7 @@ void TfrmMain::actFileExitExecute() {
             break;
         }
     };
-    if (m_termsChanged && m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged")))
+    if (m_termsChanged && m_ctx.settings().boolValue(Setting::RemindTermsChanged))
         ask("Save changes to current Term List?", actSaveTerms);
     if (stQuick->DataChanged())
         ask("Save changes to current Quick List?", actQuickListSave);

@@ -75,6 +75,9 @@ public:
 
     // Arms or disarms the one automatic update check after start.
     void setUpdateTimerEnabled(bool enabled);
+    // At start, once the settings are loaded: reopens the term list and the quick list of the
+    // previous run and arms the update check.
+    void restorePreviousRun();
 
     // Tray icon input.
     void trayMouseMove();

@@ -151,7 +151,7 @@ void TfrmMain::actQuickListLoadAccept() {
     if (!settleQuickListChanges(QStringLiteral("Save changes to current quick list?")))
         return;
     stQuick->LoadList(path);
-    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedQuickList"), path);
+    m_ctx.settings().WriteSetting(Setting::LastOpenedQuickList, path);
 }
 
 bool TfrmMain::saveQuickList(const QString& path) {
@@ -176,7 +176,7 @@ void TfrmMain::actQuickListSaveAsAccept() {
                                                       SaveFilter, QStringLiteral("vrq"));
     if (path.isEmpty() || !saveQuickList(path))
         return;
-    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedQuickList"), path);
+    m_ctx.settings().WriteSetting(Setting::LastOpenedQuickList, path);
 }
 
 void TfrmMain::actQuickListShowAddInfoExecute() {

@@ -221,18 +221,18 @@ bool TfrmMain::askSaveTerms() {
 }
 
 void TfrmMain::actNewTermsExecute() {
-    if (m_termsChanged && m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged")) &&
+    if (m_termsChanged && m_ctx.settings().boolValue(Setting::RemindTermsChanged) &&
         !askSaveTerms())
         return;
     m_termsFile.clear();
     m_terms->clear();
     SetTermsChanged(true);
-    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedTermList"), QString());
+    m_ctx.settings().WriteSetting(Setting::LastOpenedTermList, QString());
 }
 
 void TfrmMain::LoadTerms(const QString& path) {
     if (m_termsChanged) {
-        if (m_ctx.settings().boolValue(QStringLiteral("RemindTermsChanged"))) {
+        if (m_ctx.settings().boolValue(Setting::RemindTermsChanged)) {
             const Dialogs::Answer answer = m_ctx.dialogs().confirm(this, SaveTermsQuestion);
             if (answer == Dialogs::Answer::Yes)
                 m_actions->execute(actSaveTerms);
@@ -251,7 +251,7 @@ void TfrmMain::LoadTerms(const QString& path) {
         return;
     }
     m_terms->setTerms(std::move(loaded));
-    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedTermList"), path);
+    m_ctx.settings().WriteSetting(Setting::LastOpenedTermList, path);
     m_termsFile = path;
     SetTermsChanged(false);
 }
@@ -279,7 +279,7 @@ void TfrmMain::actSaveTermsAsExecute() {
                                                       TermFilter, QStringLiteral("vrt"));
     if (path.isEmpty() || !writeTerms(path))
         return;
-    m_ctx.settings().WriteSetting(QStringLiteral("LastOpenedTermList"), path);
+    m_ctx.settings().WriteSetting(Setting::LastOpenedTermList, path);
     m_termsFile = path;
     SetTermsChanged(false);
 }

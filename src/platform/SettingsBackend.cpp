@@ -63,20 +63,37 @@ std::optional<QString> IniSettingsBackend::read(const QString& name) {
     if (!m_loaded && !open())
         return std::nullopt;
     const auto found = m_values.constFind(name);
-    if (found == m_values.constEnd())
-        return std::nullopt;
-    return *found;
+    if (found != m_values.constEnd())
+        return *found;
+    // Names ignore letter case; a file edited by hand may spell one differently.
+    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return std::nullopt;
 }
+
+namespace {
+
+// Removes every spelling of name from the file, all but except.
+void removeSpellings(QSettings& ini, const QString& name, const QString& except = {}) {
+    const QStringList keys = ini.allKeys();
+    for (const QString& key : keys)
+        if (key != except && key.compare(name, Qt::CaseInsensitive) == 0)
+            ini.remove(key);
+}
+
+} // namespace
 
 bool IniSettingsBackend::write(const QString& name, const QString& value) {
     QSettings ini(m_path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return false;
+    removeSpellings(ini, name, name);
     ini.setValue(name, value);
     ini.sync();
     if (ini.status() != QSettings::NoError)
         return false;
-    m_values.insert(name, value);
+    loadValues(ini);
     return true;
 }
 
@@ -84,13 +101,14 @@ bool IniSettingsBackend::remove(const QString& name) {
     QSettings ini(m_path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return false;
-    if (!ini.contains(name))
+    const QStringList before = ini.allKeys();
+    removeSpellings(ini, name);
+    if (ini.allKeys() == before)
         return true;
-    ini.remove(name);
     ini.sync();
     if (ini.status() != QSettings::NoError)
         return false;
-    m_values.remove(name);
+    loadValues(ini);
     return true;
 }
 

@@ -52,7 +52,7 @@ void SendLookup(const LookupTargets& targets, const QString& address, bool isPos
 }
 
 LookupDestination BrowserSettingDestination(const SettingsStore& settings) {
-    const QString browser = settings.value(QStringLiteral("Browser"));
+    const QString browser = settings.value(Setting::Browser);
     if (browser == QLatin1String("1"))
         return LookupDestination::NewWindow;
     if (browser == QLatin1String("2"))

@@ -51,7 +51,7 @@ TEST_F(MainQuickListTest, SaveAsThenSaveThenLoadThroughTheDialogs) {
     EXPECT_EQ(t.dialogs->shown.last().text, QStringLiteral("Save Services List"));
     EXPECT_EQ(quick().DataFile(), file("mine.vrs"));
     EXPECT_FALSE(quick().DataChanged());
-    EXPECT_EQ(t.ctx().settings().value(QStringLiteral("LastOpenedQuickList")), file("mine.vrs"));
+    EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedQuickList), file("mine.vrs"));
     // Whatever the extension, it is the one service list format.
     QFile saved(file("mine.vrs"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -76,7 +76,7 @@ TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFil
     t.dialogs->fileAnswers.enqueue(file("mine.vrq"));
     run(main().actQuickListSaveAs);
     addService(QStringLiteral("Unsaved"));
-    const QString remembered = t.ctx().settings().value(QStringLiteral("LastOpenedQuickList"));
+    const QString remembered = t.ctx().settings().value(Setting::LastOpenedQuickList);
 
     QFile other(file("other.vrq"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
@@ -89,18 +89,18 @@ TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFil
     run(main().actQuickListLoad);
     EXPECT_EQ(t.dialogs->texts().last(), QStringLiteral("Save changes to current quick list?"));
     EXPECT_EQ(names(), (QStringList{"Kept", "Unsaved"}));
-    EXPECT_EQ(t.ctx().settings().value(QStringLiteral("LastOpenedQuickList")), remembered);
+    EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedQuickList), remembered);
 
     // No discards the changes and loads.
     t.dialogs->fileAnswers.enqueue(file("other.vrq"));
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::No);
     run(main().actQuickListLoad);
     EXPECT_EQ(names(), QStringList{"Other"});
-    EXPECT_EQ(t.ctx().settings().value(QStringLiteral("LastOpenedQuickList")), file("other.vrq"));
+    EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedQuickList), file("other.vrq"));
 }
 
 TEST_F(MainQuickListTest, ExitAsksEveryQuestionInOrderAndYesStillSavesAfterACancel) {
-    t.ctx().settings().WriteSetting(QStringLiteral("RemindTermsChanged"), QStringLiteral("-1"));
+    t.ctx().settings().WriteSetting(Setting::RemindTermsChanged, QStringLiteral("-1"));
     main().termAdd(QStringLiteral("unsaved term"));
     addService(QStringLiteral("Unsaved"));
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::Cancel);

@@ -37,7 +37,7 @@ protected:
         return t.dataDir() + QLatin1Char('/') + QLatin1String(name);
     }
     void setReminders(bool on) {
-        t.ctx().settings().WriteSetting(QStringLiteral("RemindTermsChanged"), on ? "-1" : "0");
+        t.ctx().settings().WriteSetting(Setting::RemindTermsChanged, boolText(on));
     }
     QStringList terms() { return main().terms().terms(); }
 
@@ -73,7 +73,7 @@ TEST_F(MainTermsTest, LoadsAndSavesTermListFilesByteForByte) {
     EXPECT_EQ(terms(), (QStringList{"a", "", "b"}));
     EXPECT_FALSE(main().TermsChanged());
     EXPECT_EQ(main().TermsFile(), file("in.vrt"));
-    EXPECT_EQ(t.ctx().settings().value(QStringLiteral("LastOpenedTermList")), file("in.vrt"));
+    EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedTermList), file("in.vrt"));
 
     main().termAdd(QStringLiteral("c"));
     run(main().actSaveTerms);
@@ -91,7 +91,7 @@ TEST_F(MainTermsTest, SaveWithoutAFileFallsThroughToSaveAs) {
     EXPECT_EQ(t.dialogs->shown[0].text, QStringLiteral("Save Term List As"));
     EXPECT_EQ(readAll(file("new.vrt")), QByteArray("kiwi\r\n"));
     EXPECT_EQ(main().TermsFile(), file("new.vrt"));
-    EXPECT_EQ(t.ctx().settings().value(QStringLiteral("LastOpenedTermList")), file("new.vrt"));
+    EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedTermList), file("new.vrt"));
 
     // A cancelled dialog changes nothing.
     main().termAdd(QStringLiteral("lime"));

@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedTermsAndRemindersOffEndsAtOnceWithoutAQues
 
 TEST_F(MainWindowTest, ExitAsksAboutUnsavedTermsAndCancelKeepsTheProgramRunning) {
     start();
-    t.ctx().settings().WriteSetting(QStringLiteral("RemindTermsChanged"), QStringLiteral("-1"));
+    t.ctx().settings().WriteSetting(Setting::RemindTermsChanged, QStringLiteral("-1"));
     main().termAdd(QStringLiteral("unsaved"));
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::Cancel);
     EXPECT_FALSE(exitEndsTheProgram());
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, TheAutomaticUpdateCheckRunsOnceAndOnlyWhenSwitchedOn) {
     EXPECT_EQ(t.shell->started.size(), 1);
 
     TestContext off;
-    off.ctx().settings().WriteSetting(QStringLiteral("UpdateCheck"), QStringLiteral("0"));
+    off.ctx().settings().WriteSetting(Setting::UpdateCheck, QStringLiteral("0"));
     createFixedWindows(off.ctx());
     StartUp(off.ctx(), {QStringLiteral("-tray")});
     EXPECT_FALSE(off.ctx().frmMain->timeUpdate->isActive());

@@ -37,7 +37,7 @@ class DestinationTest : public ::testing::TestWithParam<DestinationCase> {
 protected:
     void SetUp() override {
         createFixedWindows(t.ctx());
-        t.ctx().settings().WriteSetting(QStringLiteral("BrowserOther"), kOtherBrowser);
+        t.ctx().settings().WriteSetting(Setting::BrowserOther, kOtherBrowser);
     }
     FakeBrowserControl* pane() { return static_cast<FakeBrowserControl*>(main().brwWeb()); }
     TfrmMain& main() { return *t.ctx().frmMain; }
@@ -49,7 +49,7 @@ TEST_P(DestinationTest, SendsTheLookupToItsPlace) {
     const DestinationCase& c = GetParam();
     const qsizetype browsersBefore = t.browsers->created.size();
     if (c.browserSetting) {
-        t.ctx().settings().WriteSetting(QStringLiteral("Browser"), *c.browserSetting);
+        t.ctx().settings().WriteSetting(Setting::Browser, *c.browserSetting);
         SendLookupByBrowserSetting(t.ctx(), c.address, c.isPost);
     } else {
         SendLookup(ProgramLookupTargets(t.ctx()), c.address, c.isPost, c.destination);
