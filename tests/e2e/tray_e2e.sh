@@ -26,8 +26,15 @@ pass "first instance ready"
 find_tray_icon
 pass "tray icon at $cx,$cy"
 
+# Qt's own window for the icon, which the hover watch relies on, is there on this tray.
+grep -q "vorlix.tray: the tray shows the pointer over the icon" "$work/vorlix.log" ||
+    fail "the hover watch found no icon window on an XEmbed tray"
 xdotool search --onlyvisible --name '^Search Pandrel$' >/dev/null && fail "main window shown at start"
-xdotool mousemove "$cx" "$cy" sleep 0.3 click --repeat 2 --delay 80 1
+xdotool mousemove "$cx" "$cy"
+wait_for 5 grep -q "vorlix.tray: pointer over the tray icon" "$work/vorlix.log" ||
+    fail "the pointer over the icon was not reported"
+pass "the pointer over the icon is reported"
+xdotool sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 5 xdotool search --onlyvisible --name '^Search Pandrel$' || fail "double click did not show the main window"
 pass "double click on the icon shows the main window"
 
