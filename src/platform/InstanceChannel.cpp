@@ -141,6 +141,7 @@ namespace {
 // never calls out into code that could run an event loop, so nothing can delete it or its socket
 // while it is reading.
 class Connection : public QObject {
+    Q_OBJECT
 public:
     using Sink = std::function<void(Message)>;
 
@@ -260,3 +261,5 @@ void Server::deliverNext() {
 }
 
 } // namespace InstanceChannel
+
+#include "InstanceChannel.moc"
