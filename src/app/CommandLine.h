@@ -3,6 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+// The parameters of a command line as the program reads them: argv without the program's name
+// and without the toolkit's own options. A first start and a later one both read their line
+// through this, so both classify the same line the same way.
+QStringList programParameters(int argc, const char* const* argv);
+
+// Takes out the options Qt's application classes take for themselves (-style X, -platform X,
+// -reverse ...), in the passes and with the rules Qt applies to argv. The options Qt reads only on
+// X11 (-display, -geometry, -title ...) go whatever the platform, so the result does not depend on
+// the environment a start happens to have.
+QStringList withoutToolkitOptions(const QStringList& arguments);
+
 // The three classes of command-line parameter, tested in this order.
 enum class ParameterClass { Document, Switch, Term };
 

@@ -125,16 +125,24 @@ QRect GetTaskbarRect() {
 }
 
 extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
+    // Read before QApplication takes its own options out of argv, and the same way a later start
+    // reads its line, so both make the same documents and terms of it.
+    const QStringList parameters = programParameters(argc, argv);
+    for (const QString& p : parameters) {
+        const ParameterClass kind = classifyParameter(p);
+        if (kind != ParameterClass::Switch)
+            qCInfo(lcInstance).noquote()
+                << (kind == ParameterClass::Document ? "started with document"
+                                                     : "started with term")
+                << p;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix"));
     QApplication::setOrganizationName(QStringLiteral("Halvane"));
     QApplication::setApplicationVersion(QStringLiteral(VORLIX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vorlix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vorlix.png")));
-
-    // Qt has taken its own options (-platform, -style ...) out of argv by now.
-    QStringList parameters = QApplication::arguments();
-    parameters.removeFirst();
 
     AppContext ctx(Platform::real(), Paths::dataDir());
     createFixedWindows(ctx);

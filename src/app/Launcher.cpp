@@ -10,13 +10,6 @@
 
 namespace {
 
-QStringList parametersOf(int argc, char** argv) {
-    QStringList parameters;
-    for (int i = 1; i < argc; ++i)
-        parameters.append(QString::fromLocal8Bit(argv[i]));
-    return parameters;
-}
-
 // A second instance hands on its documents and terms, in order; switches stay behind.
 int forwardToFirstInstance(const QStringList& parameters) {
     QList<InstanceChannel::Message> messages;
@@ -44,7 +37,7 @@ int forwardToFirstInstance(const QStringList& parameters) {
 } // namespace
 
 int launch(int argc, char** argv) {
-    const QStringList parameters = parametersOf(argc, argv);
+    const QStringList parameters = programParameters(argc, argv);
     switch (infoRequest(parameters)) {
     case InfoRequest::Help:
         std::fputs(usageText().toLocal8Bit().constData(), stdout);

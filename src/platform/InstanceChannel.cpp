@@ -6,10 +6,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -134,46 +137,70 @@ bool forward(const QList<Message>& messages, int timeoutMs) {
 }
 
 namespace {
-// One connected client: reads frames as they arrive and hands them on in order.
+// One connected client: reads its frames as they arrive and hands each complete message on. It
+// never calls out into code that could run an event loop, so nothing can delete it or its socket
+// while it is reading.
 class Connection : public QObject {
+    Q_OBJECT
 public:
-    Connection(QLocalSocket* socket, Server* server)
-        : QObject(server)
+    using Sink = std::function<void(Message)>;
+
+    Connection(QLocalSocket* socket, QObject* parent, Sink sink)
+        : QObject(parent)
         , m_socket(socket)
-        , m_server(server) {
+        , m_sink(std::move(sink)) {
         socket->setParent(this);
         m_idle.setSingleShot(true);
         m_idle.setInterval(IdleTimeoutMs);
-        connect(&m_idle, &QTimer::timeout, this, &Connection::drop);
+        connect(&m_idle, &QTimer::timeout, this, [this] {
+            qCWarning(lcInstance) << "dropping a client that stalled in the middle of a message";
+            close();
+        });
         connect(socket, &QLocalSocket::readyRead, this, &Connection::read);
         connect(socket, &QLocalSocket::disconnected, this, &Connection::finish);
+        connect(socket, &QLocalSocket::errorOccurred, this,
+                [this](QLocalSocket::LocalSocketError e) {
+                    if (e != QLocalSocket::PeerClosedError)
+                        qCWarning(lcInstance).noquote()
+                            << "a client's connection failed:" << m_socket->errorString();
+                    finish();
+                });
         m_idle.start();
     }
 
 private:
     void read() {
+        if (m_closed)
+            return;
         m_idle.start();
         m_decoder.feed(m_socket->readAll());
         while (auto message = m_decoder.next())
-            Q_EMIT m_server->messageReceived(*message);
-        if (m_decoder.failed())
-            drop();
+            m_sink(std::move(*message));
+        if (m_decoder.failed()) {
+            qCWarning(lcInstance) << "dropping a client that sent a malformed message";
+            close();
+        }
     }
+    // The client has gone, or its connection broke: take what it sent in full, then go.
     void finish() {
         read();
-        deleteLater();
+        close();
     }
-    void drop() {
-        qCWarning(lcInstance) << "dropping a client that sent a malformed or stalled message";
+    void close() {
+        if (m_closed)
+            return;
+        m_closed = true;
+        m_idle.stop();
         m_socket->disconnect(this);
         m_socket->abort();
         deleteLater();
     }
 
     QLocalSocket* m_socket;
-    Server* m_server;
+    Sink m_sink;
     Decoder m_decoder;
     QTimer m_idle;
+    bool m_closed = false;
 };
 } // namespace
 
@@ -182,6 +209,11 @@ Server::Server(QObject* parent)
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(MaxClients);
     connect(&m_server, &QLocalServer::newConnection, this, &Server::acceptConnections);
+}
+
+// Connections go before the queue they feed.
+Server::~Server() {
+    qDeleteAll(findChildren<Connection*>(Qt::FindDirectChildrenOnly));
 }
 
 bool Server::listen() {
@@ -197,8 +229,37 @@ void Server::acceptConnections() {
             socket->deleteLater();
             continue;
         }
-        new Connection(socket, this);
+        new Connection(socket, this, [this](Message message) { enqueue(std::move(message)); });
     }
 }
 
+void Server::enqueue(Message message) {
+    m_pending.append(std::move(message));
+    scheduleDelivery();
+}
+
+void Server::scheduleDelivery() {
+    if (m_deliveryScheduled || m_delivering || m_pending.isEmpty())
+        return;
+    m_deliveryScheduled = true;
+    QMetaObject::invokeMethod(this, &Server::deliverNext, Qt::QueuedConnection);
+}
+
+// One message per turn of the event loop, and never while a handler is still running.
+void Server::deliverNext() {
+    m_deliveryScheduled = false;
+    if (m_delivering || m_pending.isEmpty())
+        return;
+    const Message message = m_pending.takeFirst();
+    const QPointer<Server> alive(this);
+    m_delivering = true;
+    Q_EMIT messageReceived(message);
+    if (!alive)
+        return;
+    m_delivering = false;
+    scheduleDelivery();
+}
+
 } // namespace InstanceChannel
+
+#include "InstanceChannel.moc"

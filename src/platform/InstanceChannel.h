@@ -70,11 +70,15 @@ private:
 // Returns false when nobody answered.
 bool forward(const QList<Message>& messages, int timeoutMs = 10000);
 
-// The first instance's end of the channel.
+// The first instance's end of the channel. Messages reach messageReceived one at a time from
+// the event loop, as copies, after the connection that brought them is done with them: a handler
+// may run a nested event loop (a modal box) while clients come and go, and a message arriving
+// meanwhile waits until the handler has returned.
 class Server : public QObject {
     Q_OBJECT
 public:
     explicit Server(QObject* parent = nullptr);
+    ~Server() override;
     // Replaces a socket left by a crashed instance; only call while holding the InstanceLock.
     bool listen();
     QString errorString() const { return m_server.errorString(); }
@@ -84,7 +88,14 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
+    void enqueue(Message message);
+    void scheduleDelivery();
+    void deliverNext();
+
     QLocalServer m_server;
+    QList<Message> m_pending;
+    bool m_deliveryScheduled = false;
+    bool m_delivering = false;
 };
 
 } // namespace InstanceChannel

@@ -3,19 +3,31 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMenu>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
+Q_LOGGING_CATEGORY(lcTray, "vorlix.tray", QtWarningMsg)
+
 // How often the pointer is looked at while it is over the icon.
 constexpr int HoverPollMs = 150;
 
-bool isTrayIconWindow(QObject* object) {
-    return object->isWidgetType() &&
-           qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+// The window in which Qt draws a tray icon on an XEmbed tray; an undocumented class.
+constexpr char IconWindowClass[] = "QSystemTrayIconSys";
+
+QWidget* findIconWindow() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (qstrcmp(window->metaObject()->className(), IconWindowClass) == 0)
+            return window;
+    return nullptr;
+}
+
+QRect screenRect(const QWidget* window) {
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
 }
 } // namespace
 
@@ -25,6 +37,9 @@ TrayIcon::TrayIcon(QObject* parent)
     , m_hoverPoll(new QTimer(this)) {
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                // A tray that came after the icon was shown has it now.
+                if (!m_iconWindow)
+                    watchIconWindow();
                 switch (reason) {
                 case QSystemTrayIcon::Trigger:
                     Q_EMIT leftButtonDown();
@@ -41,7 +56,6 @@ TrayIcon::TrayIcon(QObject* parent)
             });
     m_hoverPoll->setInterval(HoverPollMs);
     connect(m_hoverPoll, &QTimer::timeout, this, &TrayIcon::pollPointer);
-    qApp->installEventFilter(this);
 }
 
 TrayIcon::~TrayIcon() {
@@ -62,6 +76,7 @@ void TrayIcon::setContextMenu(QMenu* menu) {
 
 void TrayIcon::show() {
     m_icon->show();
+    watchIconWindow();
 }
 
 void TrayIcon::hide() {
@@ -77,23 +92,45 @@ QRect TrayIcon::geometry() const {
     return m_icon->geometry();
 }
 
+void TrayIcon::watchIconWindow() {
+    QWidget* window = findIconWindow();
+    if (window == m_iconWindow)
+        return;
+    if (m_iconWindow)
+        m_iconWindow->removeEventFilter(this);
+    m_iconWindow = window;
+    if (window) {
+        window->installEventFilter(this);
+        qCInfo(lcTray) << "the tray shows the pointer over the icon";
+    } else {
+        qCInfo(lcTray) << "the tray does not show the pointer over the icon: no hover";
+    }
+}
+
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Enter || type == QEvent::Leave || type == QEvent::MouseMove) &&
-        isTrayIconWindow(watched)) {
-        if (type == QEvent::Leave) {
-            m_hoverPoll->stop();
-        } else {
+    if (watched == m_iconWindow) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            qCInfo(lcTray) << "pointer over the tray icon";
             Q_EMIT mouseMoved();
             m_hoverPoll->start();
+            break;
+        case QEvent::MouseMove:
+            Q_EMIT mouseMoved();
+            m_hoverPoll->start();
+            break;
+        case QEvent::Leave:
+            m_hoverPoll->stop();
+            break;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void TrayIcon::pollPointer() {
-    const QRect area = m_icon->geometry();
-    if (area.isEmpty() || !area.contains(QCursor::pos())) {
+    if (!m_iconWindow || !screenRect(m_iconWindow).contains(QCursor::pos())) {
         m_hoverPoll->stop();
         return;
     }

@@ -7,11 +7,14 @@
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QWidget;
 
 // The notification-area icon. Besides clicks it reports the mouse moving over the icon, which
-// QSystemTrayIcon does not: on an XEmbed tray the icon is a small window of ours, so the pointer
-// entering it starts a short watch of the pointer that lasts until it leaves. Trays that draw
-// the icon themselves (StatusNotifierItem) tell nothing about the pointer.
+// QSystemTrayIcon does not: on an XEmbed tray Qt draws the icon in a small window of its own, so
+// the pointer entering that window starts a short watch of the pointer that lasts until it
+// leaves. That window's class is Qt's private business, so showing the icon looks for it and,
+// when it is not there (a tray that draws icons itself, or a Qt that does it differently), goes
+// on without hover: clicks, menu and tool tip do not depend on it.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ public:
     bool isVisible() const;
     // The icon's place on the screen; empty when the desktop does not tell.
     QRect geometry() const;
+    // Whether mouseMoved can come at all: found when the icon was last shown or clicked.
+    bool reportsHover() const { return !m_iconWindow.isNull(); }
 
 Q_SIGNALS:
     void mouseMoved();
@@ -37,7 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchIconWindow();
     void pollPointer();
     QSystemTrayIcon* m_icon;
     QTimer* m_hoverPoll;
+    QPointer<QWidget> m_iconWindow;
 };

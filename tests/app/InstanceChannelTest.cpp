@@ -1,8 +1,10 @@
 #include "platform/InstanceChannel.h"
 
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "support/QtPrinters.h"
 
@@ -85,6 +87,63 @@ TEST(InstanceServer, DropsAMalformedClientAndKeepsServing) {
     ASSERT_TRUE(forward({{MessageKind::Term, QStringLiteral("good")}}, 2000));
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
     EXPECT_EQ(spy.at(0).at(0).value<Message>().text, QStringLiteral("good"));
+}
+
+// What a modal box does to its caller: runs a nested event loop until the user answers.
+void answerAfter(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A handler that asks the user something runs a nested event loop while the client that sent
+// the message goes away and another one arrives; each message still reaches the handler once, in
+// order, and never while the handler is still busy with the one before.
+TEST(InstanceServer, HandlerThatRunsANestedLoopGetsEveryMessageOnceInOrderAndNeverReentered) {
+    Server server;
+    ASSERT_TRUE(server.listen()) << qPrintable(server.errorString());
+    QStringList seen;
+    int depth = 0;
+    int deepest = 0;
+    QObject::connect(&server, &Server::messageReceived, &server, [&](const Message& message) {
+        deepest = std::max(deepest, ++depth);
+        seen.append(message.text);
+        if (message.text == QLatin1String("first.vrq")) {
+            answerAfter(300);
+            EXPECT_TRUE(forward({{MessageKind::Term, QStringLiteral("third")}}, 2000));
+            answerAfter(300);
+        }
+        --depth;
+    });
+
+    ASSERT_TRUE(forward({{MessageKind::Document, QStringLiteral("first.vrq")},
+                         {MessageKind::Term, QStringLiteral("second")}},
+                        2000));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 3, 5000);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("first.vrq"), QStringLiteral("second"),
+                                 QStringLiteral("third")}));
+    EXPECT_EQ(deepest, 1);
+}
+
+// A client that dies halfway through a frame delivers nothing; the next one is served.
+TEST(InstanceServer, ClientThatVanishesMidMessageDeliversNothingAndServingGoesOn) {
+    Server server;
+    ASSERT_TRUE(server.listen()) << qPrintable(server.errorString());
+    QSignalSpy spy(&server, &Server::messageReceived);
+    {
+        QLocalSocket gone;
+        gone.connectToServer(socketPath());
+        ASSERT_TRUE(gone.waitForConnected(2000));
+        gone.write(encode({MessageKind::Document, QStringLiteral("/tmp/half.vrt")}).chopped(4));
+        ASSERT_TRUE(gone.waitForBytesWritten(2000));
+        QTest::qWait(50);
+        gone.abort();
+    }
+    ASSERT_TRUE(forward({{MessageKind::Term, QStringLiteral("whole")}}, 2000));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QTest::qWait(100);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<Message>().text, QStringLiteral("whole"));
 }
 
 TEST(InstanceLock, IsExclusiveAndFreedWithItsOwner) {

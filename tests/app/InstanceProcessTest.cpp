@@ -97,6 +97,72 @@ TEST(InstanceProcess, SecondStartForwardsDocumentAndTermInOrderAndExitsWithoutAW
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+// The lines of a log that start with the prefix, the prefix taken off.
+QStringList linesAfter(const QByteArray& log, const QString& prefix) {
+    QStringList found;
+    const QStringList lines = QString::fromUtf8(log).split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (line.startsWith(prefix))
+            found.append(line.mid(prefix.size()));
+    return found;
+}
+
+struct SameLineCase {
+    QStringList line;
+    QStringList expected; // "document X" and "term X", in order
+};
+
+void PrintTo(const SameLineCase& c, std::ostream* os) {
+    *os << c.line.join(QLatin1Char(' ')).toStdString();
+}
+
+class InstanceProcessSameLine : public ::testing::TestWithParam<SameLineCase> {};
+
+// A first start and a later one with the same command line make the same documents and terms of
+// it, whatever toolkit options the line carries.
+TEST_P(InstanceProcessSameLine, FirstAndLaterStartReadItAlike) {
+    const SameLineCase& c = GetParam();
+    ProgramRun run;
+    QByteArray log;
+    QProcess* first = run.start(c.line + QStringList{QStringLiteral("-tray")});
+    ASSERT_TRUE(ProgramRun::waitForLine(first, &log, "vorlix: ready")) << log.data();
+    const QString instance = QStringLiteral("vorlix.instance: ");
+    EXPECT_EQ(linesAfter(log, instance + QStringLiteral("started with ")), c.expected)
+        << "the first start";
+
+    QProcess second;
+    second.setProcessEnvironment(run.env());
+    second.start(ProgramRun::program(), c.line);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().data();
+    const QString lastExpected = c.expected.last();
+    ASSERT_TRUE(ProgramRun::waitForLine(first, &log,
+                                        QByteArray("received " + lastExpected.toUtf8() + '\n')))
+        << log.data();
+    // Anything forwarded beyond what is expected would have come before the last expected.
+    EXPECT_EQ(linesAfter(log, instance + QStringLiteral("received ")), c.expected)
+        << "the later start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InstanceProcessSameLine,
+    ::testing::Values(
+        SameLineCase{{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("apple")},
+                     {QStringLiteral("term apple")}},
+        SameLineCase{
+            {QStringLiteral("-stylesheet"), QStringLiteral("look.qss"), QStringLiteral("pear")},
+            {QStringLiteral("term pear")}},
+        SameLineCase{{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                      QStringLiteral("-qwindowtitle"), QStringLiteral("x.y"),
+                      QStringLiteral("notes.vrt"), QStringLiteral("melon")},
+                     {QStringLiteral("document notes.vrt"), QStringLiteral("term melon")}},
+        SameLineCase{{QStringLiteral("-title"), QStringLiteral("My title"),
+                      QStringLiteral("-reverse"), QStringLiteral("fig")},
+                     {QStringLiteral("term fig")}},
+        SameLineCase{{QStringLiteral("-qmljsdebugger=port:1234,host:127.0.0.1"),
+                      QStringLiteral("kiwi"), QStringLiteral("-style")},
+                     {QStringLiteral("term kiwi")}}));
+
 TEST(InstanceProcess, SocketLeftByACrashedInstanceDoesNotBlockTheNextStart) {
     ProgramRun run;
     QByteArray log;

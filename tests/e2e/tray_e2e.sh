@@ -8,45 +8,11 @@ set -uo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/desktop.sh"
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/vorlix.log" ] && { echo "--- program log"; cat "$work/vorlix.log"; }
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/e2e-failure.png" 2>/dev/null
-    exit 1
-}
-pass() { echo "ok: $*"; }
-
-# Polls a command for up to $1 seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    while [ $SECONDS -lt $end ]; do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-icewm >/dev/null 2>&1 &
-pids+=($!)
-wait_for 15 sh -c 'xwininfo -root -tree | grep -q "\"SystemTray\""' || fail "no tray appeared"
-
-mkdir -p "$work/www" "$work/home/config" "$work/home/data" "$work/home/runtime"
-chmod 700 "$work/home/runtime"
+start_desktop
+make_home
+mkdir -p "$work/www"
 printf '<html><head><title>Local Test Page</title></head><body>Hello from 127.0.0.1</body></html>' \
     >"$work/www/page.html"
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/http.log" 2>&1 &
@@ -54,29 +20,21 @@ pids+=($!)
 wait_for 10 grep -q "port" "$work/http.log" || fail "local server did not start"
 port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/http.log" | head -n 1)
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
-export XDG_RUNTIME_DIR=$work/home/runtime
-export VORLIX_ANNOUNCE_READY=1 QT_LOGGING_RULES="vorlix.*.info=true"
-export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu --disable-background-networking --disable-component-update --disable-sync --no-first-run"
-
-"$program" >"$work/vorlix.log" 2>&1 &
-vorlix=$!
-pids+=($vorlix)
-wait_for 20 grep -q "vorlix: ready" "$work/vorlix.log" || fail "the program did not become ready"
+start_first_instance
 pass "first instance ready"
 
-# The tray icon: a window of ours embedded in the panel's tray.
-wait_for 10 sh -c 'xwininfo -root -tree | grep -A8 "\"SystemTray\"" | grep -q "\"Vorlix\": (\"vorlix\""' ||
-    fail "no tray icon in the tray"
-icon=$(xwininfo -root -tree | grep -A8 '"SystemTray"' | grep '"Vorlix": ("vorlix"' | awk '{print $1}' | head -n 1)
-ix=$(xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left X: *//p')
-iy=$(xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left Y: *//p')
-iw=$(xwininfo -id "$icon" | sed -n 's/.*Width: *//p')
-cx=$((ix + iw / 2)); cy=$((iy + iw / 2))
+find_tray_icon
 pass "tray icon at $cx,$cy"
 
+# Qt's own window for the icon, which the hover watch relies on, is there on this tray.
+grep -q "vorlix.tray: the tray shows the pointer over the icon" "$work/vorlix.log" ||
+    fail "the hover watch found no icon window on an XEmbed tray"
 xdotool search --onlyvisible --name '^Search Pandrel$' >/dev/null && fail "main window shown at start"
-xdotool mousemove "$cx" "$cy" sleep 0.3 click --repeat 2 --delay 80 1
+xdotool mousemove "$cx" "$cy"
+wait_for 5 grep -q "vorlix.tray: pointer over the tray icon" "$work/vorlix.log" ||
+    fail "the pointer over the icon was not reported"
+pass "the pointer over the icon is reported"
+xdotool sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 5 xdotool search --onlyvisible --name '^Search Pandrel$' || fail "double click did not show the main window"
 pass "double click on the icon shows the main window"
 
@@ -103,15 +61,12 @@ pass "Simple Browser loaded a page from 127.0.0.1"
 sleep 1
 import -window root "$out/e2e.png" && pass "screenshot $out/e2e.png"
 
-engines=$(pgrep -f QtWebEngineProcess | tr '\n' ' ')
+# The page engine's processes are ours alone: other programs on this machine may run their own.
+descendants() { local p; for p in $(pgrep -P "$1"); do echo "$p"; descendants "$p"; done; }
+engines=$(descendants "$vorlix" | tr '\n' ' ')
+[ -n "$engines" ] || fail "no page engine process under the program"
 
-xdotool mousemove "$cx" "$cy" click 3
-sleep 0.7
-xdotool key x # E&xit
-wait_for 15 sh -c "! kill -0 $vorlix 2>/dev/null" || fail "Exit did not end the program"
-wait "$vorlix"
-code=$?
-[ "$code" -eq 0 ] || fail "the program ended with code $code"
+exit_from_tray_menu
 for pid in $engines; do
     wait_for 5 sh -c "! kill -0 $pid 2>/dev/null" || fail "page engine process $pid outlived the program"
 done

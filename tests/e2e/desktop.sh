@@ -1,0 +1,86 @@
+# Shared by the end-to-end scripts: a virtual display with a real window manager and tray, a
+# private home for the program, and small helpers. Source it after setting $out (where failure
+# screenshots go); it sets $work, $DISPLAY and the program's environment.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/vorlix.log" ] && { echo "--- program log"; cat "$work/vorlix.log"; }
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/e2e-failure.png" 2>/dev/null
+    exit 1
+}
+pass() { echo "ok: $*"; }
+
+# Polls a command for up to $1 seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    while [ $SECONDS -lt $end ]; do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+start_desktop() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")"
+    icewm >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 15 sh -c 'xwininfo -root -tree | grep -q "\"SystemTray\""' || fail "no tray appeared"
+}
+
+# A fresh home with its own XDG folders; the settings file is $settings.
+make_home() {
+    mkdir -p "$work/home/config/Halvane" "$work/home/data" "$work/home/runtime"
+    chmod 700 "$work/home/runtime"
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+    export XDG_RUNTIME_DIR=$work/home/runtime
+    export VORLIX_ANNOUNCE_READY=1 QT_LOGGING_RULES="vorlix.*.info=true"
+    export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu --disable-background-networking --disable-component-update --disable-sync --no-first-run"
+    settings=$work/home/config/Halvane/Vorlix.conf
+}
+
+# Starts the first instance with the given parameters; sets $vorlix to its process id.
+start_first_instance() {
+    "$program" "$@" >"$work/vorlix.log" 2>&1 &
+    vorlix=$!
+    pids+=($vorlix)
+    wait_for 20 grep -q "vorlix: ready" "$work/vorlix.log" || fail "the program did not become ready"
+}
+
+# Waits for our icon in the panel's tray (a window of ours embedded there); sets $icon to its
+# window id and $cx, $cy to its centre.
+find_tray_icon() {
+    wait_for 10 sh -c 'xwininfo -root -tree | grep -A8 "\"SystemTray\"" | grep -q "\"Vorlix\": (\"vorlix\""' ||
+        fail "no tray icon in the tray"
+    icon=$(xwininfo -root -tree | grep -A8 '"SystemTray"' | grep '"Vorlix": ("vorlix"' | awk '{print $1}' | head -n 1)
+    local ix iy iw
+    ix=$(xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left X: *//p')
+    iy=$(xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left Y: *//p')
+    iw=$(xwininfo -id "$icon" | sed -n 's/.*Width: *//p')
+    cx=$((ix + iw / 2))
+    cy=$((iy + iw / 2))
+}
+
+# Exit from the tray icon's menu; the program must end with code 0.
+exit_from_tray_menu() {
+    xdotool mousemove "$cx" "$cy" click 3
+    sleep 0.7
+    xdotool key x # E&xit
+    wait_for 15 sh -c "! kill -0 $vorlix 2>/dev/null" || fail "Exit did not end the program"
+    wait "$vorlix"
+    local code=$?
+    [ "$code" -eq 0 ] || fail "the program ended with code $code"
+}
