@@ -148,7 +148,7 @@ MainWindow::MainWindow() {
     StartUp(*m_ctx, {});
     TfrmMain& window = main();
     if (!window.isVisible())
-        window.actions().execute(window.actShowMain);
+        window.runShowMain();
     settle();
     checkNoDialogs();
 }

@@ -13,6 +13,7 @@
 // handler only when the command is enabled afterwards, whether it came from a menu, a key, a
 // tool button or from code.
 class ActionList : public QObject {
+    Q_OBJECT
 public:
     ActionList(QWidget* owner, std::function<void()> updateRules);
 

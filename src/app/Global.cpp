@@ -1,6 +1,5 @@
 #include "app/Global.h"
 
-#include "app/Actions.h"
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/Main.h"
@@ -21,14 +20,15 @@ namespace {
 
 const char* const TrayTip = "Vorlix - The best free search tool!";
 
-// The show toggle that "OpenIn" names, or none.
-QAction* openInToggle(AppContext& ctx) {
+// Runs the show toggle that "OpenIn" names, if it names one.
+void runOpenInToggle(AppContext& ctx) {
     switch (ctx.settings().intValue(Setting::OpenIn)) {
     case 0:
-        return ctx.frmMain->actShowMain;
+        ctx.frmMain->runShowMain();
+        break;
     default:
         // "1" and "2" name the Search Bar and the Search Basket, which join as they arrive.
-        return nullptr;
+        break;
     }
 }
 
@@ -63,7 +63,7 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
 
     if (!parameters.isEmpty()) {
         if (hasSwitch(parameters, QStringLiteral("main")))
-            main->actions().execute(main->actShowMain);
+            main->runShowMain();
         for (const QString& p : parameters) {
             switch (classifyParameter(p)) {
             case ParameterClass::Document:
@@ -76,8 +76,8 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
                 break;
             }
         }
-    } else if (QAction* toggle = openInToggle(ctx)) {
-        main->actions().execute(toggle);
+    } else {
+        runOpenInToggle(ctx);
     }
 
     addTrayIcon(ctx);
@@ -103,7 +103,7 @@ void OpenDocument(AppContext& ctx, const QString& path) {
     } else if (extension == QLatin1String(".vrt")) {
         main->LoadTerms(path);
         if (!main->isVisible())
-            main->actions().execute(main->actShowMain);
+            main->runShowMain();
     }
 }
 

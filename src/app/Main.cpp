@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Global.h"
 #include "app/TermListModel.h"
+#include "app/TermListPane.h"
 #include "app/ThemedIcon.h"
 #include "catalogue/BlankText.h"
 #include "catalogue/ServiceTree.h"
@@ -36,7 +37,6 @@ TfrmMain::TfrmMain(AppContext& ctx)
     m_actions = new ActionList(this, [this] { actmMainUpdate(); });
     setAcceptDrops(true);
     createActions();
-    createTermActions();
     createLookupActions();
     createQuickListActions();
     createHelpActions();
@@ -102,10 +102,11 @@ void TfrmMain::createLayout() {
     m_pnlList = new QSplitter(Qt::Vertical, m_mainSplitter);
     m_pnlList->setObjectName(QStringLiteral("pnlList"));
     m_pnlList->setHandleWidth(2);
-    m_pnlList->addWidget(m_lstbxTerms);
+    m_pnlList->addWidget(m_termList->lstbxTerms());
     createQuickList();
     m_pnlList->addWidget(stQuick);
     m_pnlList->setSizes({172, 200});
+    m_pnlList->handle(1)->setObjectName(QStringLiteral("spltGbList"));
     m_mainSplitter->addWidget(m_brwWeb);
     m_mainSplitter->addWidget(m_pnlList);
     m_mainSplitter->setStretchFactor(0, 1);
@@ -132,7 +133,7 @@ void TfrmMain::buildWindowFrame() {
     m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
     m_txtBrwAddr->setText(m_brwWeb->LocationURL());
     atbBrowser->addWidget(m_txtBrwAddr);
-    atbBrowser->addWidget(createQuickAddBox());
+    atbBrowser->addWidget(m_termList->txtQkAdd());
     connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
         const QString typed = m_txtBrwAddr->text();
         if (!isBlank(typed))
@@ -174,7 +175,8 @@ void TfrmMain::createMenus() {
     tools->addAction(actExecUpdateCheck);
 
     QMenu* help = createHelpMenu();
-    m_menuBarMenus = {file, tools, createTermsMenu(), createQuickListMenus(), help};
+    QMenu* termsMenu = m_termList->createMenus({actGo, actGoNewBrw, actGoOpenExternal});
+    m_menuBarMenus = {file, tools, termsMenu, createQuickListMenus(), help};
 
     for (QMenu* menu : {file, tools, browser, help})
         connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
@@ -229,18 +231,13 @@ void TfrmMain::connectBrowserPane() {
 }
 
 void TfrmMain::actmMainUpdate() {
-    const bool hasTerms = m_terms->count() > 0;
-    const bool termSelected = selectedTerm() >= 0;
+    const bool hasTerms = terms().count() > 0;
     const bool hasServices = quickListCount() > 0;
     for (QAction* a : {actGo, actGoNewBrw, actGoOpenExternal})
         a->setEnabled(hasTerms && hasServices);
     actQuickListDelete->setEnabled(hasServices);
     actQuickListSave->setEnabled(stQuick->DataChanged());
-    actRemoveTerm->setEnabled(termSelected);
-    actReplaceTerm->setEnabled(termSelected);
-    actClearTerms->setEnabled(hasTerms);
-    actSortTerms->setEnabled(hasTerms);
-    actSaveTerms->setEnabled(m_termsChanged);
+    m_termList->updateActions();
     actBrwStop->setEnabled(m_brwWeb->Busy());
 }
 
@@ -259,10 +256,10 @@ void TfrmMain::actFileExitExecute() {
     // Every question is asked whatever the earlier answers; a save chosen with Yes happens even
     // when another question is answered Cancel.
     bool cancelled = false;
-    const auto ask = [this, &cancelled](const char* question, QAction* save) {
+    const auto ask = [this, &cancelled](const char* question, const std::function<void()>& save) {
         switch (m_ctx.dialogs().confirm(this, QString::fromLatin1(question))) {
         case Dialogs::Answer::Yes:
-            m_actions->execute(save);
+            save();
             break;
         case Dialogs::Answer::No:
             break;
@@ -271,17 +268,26 @@ void TfrmMain::actFileExitExecute() {
             break;
         }
     };
-    if (m_termsChanged && m_ctx.settings().boolValue(Setting::RemindTermsChanged))
-        ask("Save changes to current Term List?", actSaveTerms);
+    if (TermsChanged() && m_ctx.settings().boolValue(Setting::RemindTermsChanged))
+        ask("Save changes to current Term List?", [this] { m_termList->saveTerms(); });
     if (stQuick->DataChanged())
-        ask("Save changes to current Quick List?", actQuickListSave);
+        ask("Save changes to current Quick List?",
+            [this] { m_actions->execute(actQuickListSave); });
     // exit(), not quit(): quit() first asks every window to close, and ours only hide.
     if (!cancelled)
         QCoreApplication::exit(0);
 }
 
+void TfrmMain::runShowMain() {
+    m_actions->execute(actShowMain);
+}
+
 void TfrmMain::actNewBrwExecute() {
     openNewWindow(QString());
+}
+
+void TfrmMain::addNewBrowserEntry(QMenu* menu) {
+    m_actions->addMenuEntry(menu, actNewBrw, actNewBrw->text());
 }
 
 BrowserControl* TfrmMain::openNewWindow(const QString& url) {
@@ -329,6 +335,12 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
         event->acceptProposedAction();
 }
 
+void TfrmMain::createTermList() {
+    m_termList = new TermListPane(m_ctx, *m_actions, this);
+    connect(m_termList, &TermListPane::termChosen, this, &TfrmMain::actGoExecute);
+    connect(m_termList, &TermListPane::addAndGoRequested, this, &TfrmMain::termAddnGo);
+}
+
 // A file dropped anywhere but on the quick list is loaded as a term list, whatever its name.
 void TfrmMain::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
@@ -342,17 +354,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stQuick && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             m_actions->execute(actQuickListDelete);
-            return true;
-        }
-    }
-    if (watched == m_lstbxTerms && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Insert) {
-            m_actions->execute(actAddTerm);
-            return true;
-        }
-        if (key == Qt::Key_Delete) {
-            m_actions->execute(actRemoveTerm);
             return true;
         }
     }

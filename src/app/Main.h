@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TermListPane.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -10,7 +12,6 @@ class BrowserControl;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -29,26 +30,20 @@ public:
     BrowserControl* openNewWindow(const QString& url);
 
     BrowserControl* brwWeb() const { return m_brwWeb; }
-    ActionList& actions() { return *m_actions; }
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
 
-    // The term list.
-    int termAdd(const QString& text);
+    // The term list's entry points.
+    int termAdd(const QString& text) { return m_termList->termAdd(text); }
     void termAddnGo(const QString& text);
-    void LoadTerms(const QString& path);
-    void SetTermsChanged(bool changed);
-    bool TermsChanged() const { return m_termsChanged; }
-    QString TermsFile() const { return m_termsFile; }
-    TermListModel& terms() { return *m_terms; }
+    void LoadTerms(const QString& path) { m_termList->LoadTerms(path); }
+    void SetTermsChanged(bool changed) { m_termList->SetTermsChanged(changed); }
+    bool TermsChanged() const { return m_termList->TermsChanged(); }
+    QString TermsFile() const { return m_termList->TermsFile(); }
+    TermListModel& terms() const { return m_termList->terms(); }
     // The selected term's index, or -1.
-    int selectedTerm() const;
-    void selectTerm(int index);
-    QListView* lstbxTerms() const { return m_lstbxTerms; }
-    QLineEdit* txtQkAdd() {
-        buildWindowFrame();
-        return m_txtQkAdd;
-    }
+    int selectedTerm() const { return m_termList->selectedTerm(); }
+    void selectTerm(int index) { m_termList->selectTerm(index); }
 
     // The quick list.
     TServiceTree* stQuick = nullptr;
@@ -84,6 +79,14 @@ public:
     void trayLeftButtonDown();
     void trayDoubleClick();
 
+    // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
+    void runShowMain();
+    // Adds to menu an entry that runs this window's New Browser command.
+    void addNewBrowserEntry(QMenu* menu);
+
+    void setVisible(bool visible) override;
+
+private:
     QAction* actShowMain = nullptr;
     QAction* actFileExit = nullptr;
     QAction* actNewBrw = nullptr;
@@ -109,18 +112,6 @@ public:
     QAction* actHelpContents = nullptr;
     QTimer* timeUpdate = nullptr;
 
-    QAction* actAddTerm = nullptr;
-    QAction* actReplaceTerm = nullptr;
-    QAction* actRemoveTerm = nullptr;
-    QAction* actClearTerms = nullptr;
-    QAction* actNewTerms = nullptr;
-    QAction* actLoadTerms = nullptr;
-    QAction* actSaveTerms = nullptr;
-    QAction* actSaveTermsAs = nullptr;
-    QAction* actSortTerms = nullptr;
-
-    void setVisible(bool visible) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -136,24 +127,8 @@ private:
     void connectBrowserPane();
     void actmMainUpdate();
 
-    // Term list (MainTerms.cpp).
-    void createTermActions();
+    // The term list, and its requests for lookups.
     void createTermList();
-    QLineEdit* createQuickAddBox();
-    QMenu* createTermsMenu();
-    void txtQkAddReturn();
-    void actAddTermExecute();
-    void actReplaceTermExecute();
-    void actRemoveTermExecute();
-    void actNewTermsExecute();
-    void actLoadTermsExecute();
-    void actSaveTermsExecute();
-    void actSaveTermsAsExecute();
-    void actSortTermsExecute();
-    void removeDuplicateTerms();
-    // Asks about unsaved terms when reminders are on; false when the user cancelled.
-    bool askSaveTerms();
-    bool writeTerms(const QString& path);
 
     // Lookups (MainLookup.cpp).
     void createLookupActions();
@@ -197,16 +172,9 @@ private:
     QLabel* m_statusText = nullptr;
     QString m_statusMessage;
     QMenu* m_pmTray = nullptr;
-    QMenu* m_pmTerms = nullptr;
     QMenu* m_pmQuickList = nullptr;
-    // Set while the program itself selects a term, which is no request for a lookup.
-    bool m_selectingTerm = false;
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_pnlList = nullptr;
-    TermListModel* m_terms = nullptr;
-    QListView* m_lstbxTerms = nullptr;
-    QLineEdit* m_txtQkAdd = nullptr;
-    bool m_termsChanged = false;
-    QString m_termsFile;
+    TermListPane* m_termList = nullptr;
     int m_browserCounter = 1;
 };

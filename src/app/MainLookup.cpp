@@ -27,7 +27,7 @@ void TfrmMain::createLookupActions() {
 
 TfrmMain::Query TfrmMain::getQuery() const {
     Query query;
-    if (quickListCount() == 0 || m_terms->count() == 0)
+    if (quickListCount() == 0 || terms().count() == 0)
         return query;
     const ServiceNode* node = stQuick->focusedNode();
     if (!node || !node->record)
@@ -36,7 +36,7 @@ TfrmMain::Query TfrmMain::getQuery() const {
     if (!service)
         return query;
     const int selected = selectedTerm();
-    const QString term = m_terms->term(selected >= 0 ? selected : 0);
+    const QString term = terms().term(selected >= 0 ? selected : 0);
     query.isPost = service->isPost();
     query.address = service->QueryUrl(term, m_ctx.codepage());
     return query;

@@ -123,7 +123,7 @@ void TfrmBrowser::createMenus() {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     if (m_ctx.frmMain)
-        file->addAction(m_ctx.frmMain->actNewBrw);
+        m_ctx.frmMain->addNewBrowserEntry(file);
     file->addSeparator();
     file->addAction(actPrintPreview);
     file->addAction(actPrint);

@@ -1,11 +1,11 @@
 #include "app/Version.h"
 #include "platform/InstanceChannel.h"
+#include "support/PrivateHome.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,17 +16,7 @@ namespace {
 class ProgramRun {
 public:
     ProgramRun() {
-        const QString root = m_home.path();
-        for (const char* dir : {"config", "data", "runtime"})
-            QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir));
-        QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
-                                                                     QFileDevice::WriteOwner |
-                                                                     QFileDevice::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("HOME"), root);
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+        m_env = m_home.environment();
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_env.insert(QStringLiteral("VORLIX_ANNOUNCE_READY"), QStringLiteral("1"));
         m_env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vorlix.*.info=true"));
@@ -40,7 +30,7 @@ public:
     }
 
     static QString program() { return qEnvironmentVariable("VORLIX_PROGRAM"); }
-    QString root() const { return m_home.path(); }
+    QString root() const { return m_home.root(); }
     QProcessEnvironment& env() { return m_env; }
 
     QProcess* start(const QStringList& arguments) {
@@ -63,7 +53,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
+    PrivateHome m_home;
     QProcessEnvironment m_env;
     QList<QProcess*> m_processes;
 };

@@ -1,29 +1,23 @@
-#include "app/Actions.h"
 #include "app/Global.h"
 #include "app/Main.h"
 #include "app/TermListModel.h"
 #include "catalogue/ServiceTree.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-class MainLookupTest : public ::testing::Test {
+class MainLookupTest : public MainWindowFixture {
 protected:
-    MainLookupTest() {
-        createFixedWindows(t.ctx());
-        StartUp(t.ctx(), {QStringLiteral("-tray")});
-    }
-    TfrmMain& main() { return *t.ctx().frmMain; }
-    void run(QAction* action) { main().actions().execute(action); }
+    MainLookupTest() { start(); }
     ServiceNode* addService(const QString& name, const QString& query, int method = 0) {
         auto record = std::make_unique<TServiceData>(name);
         record->Query = query;
@@ -41,8 +35,6 @@ protected:
             result.append(t.browsers->created[i]);
         return result;
     }
-
-    TestContext t;
 };
 
 TEST_F(MainLookupTest, GoLooksTheFirstTermUpInTheFirstServiceWhenNothingIsChosen) {
@@ -53,7 +45,7 @@ TEST_F(MainLookupTest, GoLooksTheFirstTermUpInTheFirstServiceWhenNothingIsChosen
     main().stQuick->setCurrentIndex(QModelIndex());
     pane()->navigations.clear();
 
-    run(main().actGo);
+    run("actGo");
     ASSERT_FALSE(pane()->navigations.isEmpty());
     const FakeBrowserControl::Navigation& n = pane()->navigations.last();
     EXPECT_EQ(n.url, QStringLiteral("http://127.0.0.1:9/find?q=caf%C3%A9"));
@@ -68,7 +60,7 @@ TEST_F(MainLookupTest, GetLookupOfTheSelectedTermInTheFocusedServiceGoesToThePan
     focusService(b);
     main().selectTerm(1);
     pane()->navigations.clear();
-    run(main().actGo);
+    run("actGo");
     ASSERT_EQ(pane()->navigations.size(), 1);
     EXPECT_EQ(pane()->navigations[0].url, QStringLiteral("http://127.0.0.1:9/b/two+words"));
     EXPECT_FALSE(pane()->navigations[0].isPost);
@@ -78,10 +70,10 @@ TEST_F(MainLookupTest, PostLookupsOpenInANewWindowEvenWhenSentOutside) {
     main().termAdd(QStringLiteral("ab"));
     focusService(addService(QStringLiteral("P"),
                             QStringLiteral("http://127.0.0.1:9/search?query=$s&x=1"), 1));
-    for (QAction* action : {main().actGoNewBrw, main().actGoOpenExternal}) {
+    for (const char* command : {"actGoNewBrw", "actGoOpenExternal"}) {
         const qsizetype before = newWindows().size();
-        run(action);
-        ASSERT_EQ(newWindows().size(), before + 1) << qPrintable(action->objectName());
+        run(command);
+        ASSERT_EQ(newWindows().size(), before + 1) << command;
         const FakeBrowserControl::Navigation& n = newWindows().last()->navigations.last();
         EXPECT_TRUE(n.isPost);
         EXPECT_EQ(n.url, QStringLiteral("http://127.0.0.1:9/search"));
@@ -93,24 +85,24 @@ TEST_F(MainLookupTest, PostLookupsOpenInANewWindowEvenWhenSentOutside) {
 TEST_F(MainLookupTest, GetLookupsSentOutsideGoToTheDefaultBrowser) {
     main().termAdd(QStringLiteral("x y"));
     addService(QStringLiteral("G"), QStringLiteral("http://127.0.0.1:9/g/$s"));
-    run(main().actGoOpenExternal);
+    run("actGoOpenExternal");
     EXPECT_EQ(t.shell->openedUrls, QStringList{QStringLiteral("http://127.0.0.1:9/g/x+y")});
 }
 
 TEST_F(MainLookupTest, AnEmptyQueryGivesTheMessageOncePerCommand) {
     main().termAdd(QStringLiteral("x"));
     addService(QStringLiteral("Empty"), QString());
-    for (QAction* a : {main().actGo, main().actGoNewBrw, main().actGoOpenExternal})
-        run(a);
+    for (const char* command : {"actGo", "actGoNewBrw", "actGoOpenExternal"})
+        run(command);
     EXPECT_EQ(t.dialogs->texts(), QStringList(3, TfrmMain::NoQueryMessage));
     EXPECT_TRUE(newWindows().isEmpty());
 }
 
 TEST_F(MainLookupTest, ClickingATermWithAnEmptyQuickListSaysWhyNothingHappens) {
     main().termAdd(QStringLiteral("lonely"));
-    EXPECT_FALSE(main().actGo->isEnabled());
-    QListView* list = main().lstbxTerms();
-    list->show();
+    EXPECT_FALSE(action("actGo")->isEnabled());
+    show();
+    auto* list = control<QListView>("lstbxTerms");
     const QRect first = list->visualRect(main().terms().index(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(t.dialogs->texts(), QStringList{TfrmMain::NoQueryMessage});
@@ -119,7 +111,8 @@ TEST_F(MainLookupTest, ClickingATermWithAnEmptyQuickListSaysWhyNothingHappens) {
 TEST_F(MainLookupTest, TheFirstTypedTermOfAnEmptyListIsLookedUpAtOnce) {
     addService(QStringLiteral("G"), QStringLiteral("http://127.0.0.1:9/g/$s"));
     pane()->navigations.clear();
-    QLineEdit* box = main().txtQkAdd();
+    show();
+    auto* box = control<QLineEdit>("txtQkAdd");
     QTest::keyClicks(box, QStringLiteral("first"));
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(pane()->navigations.size(), 1);
@@ -128,7 +121,7 @@ TEST_F(MainLookupTest, TheFirstTypedTermOfAnEmptyListIsLookedUpAtOnce) {
 
     QTest::keyClicks(box, QStringLiteral("second"));
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(main().terms().terms(), (QStringList{"first", "second"}));
+    EXPECT_EQ(main().terms().terms(), (QStringList{u"first"_s, u"second"_s}));
     EXPECT_EQ(pane()->navigations.size(), 1);
 }
 

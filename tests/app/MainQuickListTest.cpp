@@ -1,30 +1,21 @@
-#include "app/Actions.h"
 #include "app/Global.h"
 #include "app/Main.h"
 #include "catalogue/ServiceTree.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-class MainQuickListTest : public ::testing::Test {
+class MainQuickListTest : public MainWindowFixture {
 protected:
-    MainQuickListTest() {
-        createFixedWindows(t.ctx());
-        StartUp(t.ctx(), {QStringLiteral("-tray")});
-    }
-    TfrmMain& main() { return *t.ctx().frmMain; }
+    MainQuickListTest() { start(); }
     TServiceTree& quick() { return *main().stQuick; }
-    void run(QAction* action) { main().actions().execute(action); }
-    QString file(const char* name) const {
-        return t.dataDir() + QLatin1Char('/') + QLatin1String(name);
-    }
     void addService(const QString& name) {
         auto record = std::make_unique<TServiceData>(name);
         record->Query = QStringLiteral("http://127.0.0.1:9/") + name + QStringLiteral("?q=$s");
@@ -36,18 +27,16 @@ protected:
             result.append(child->record->Name);
         return result;
     }
-
-    TestContext t;
 };
 
 TEST_F(MainQuickListTest, SaveAsThenSaveThenLoadThroughTheDialogs) {
     addService(QStringLiteral("One"));
     addService(QStringLiteral("Two"));
-    QTRY_VERIFY(main().actQuickListSave->isEnabled()); // once the rules have run while idle
+    QTRY_VERIFY(action("actQuickListSave")->isEnabled()); // once the rules have run while idle
 
     // No file yet: Save asks for one.
     t.dialogs->fileAnswers.enqueue(file("mine.vrs"));
-    run(main().actQuickListSave);
+    run("actQuickListSave");
     EXPECT_EQ(t.dialogs->shown.last().text, QStringLiteral("Save Services List"));
     EXPECT_EQ(quick().DataFile(), file("mine.vrs"));
     EXPECT_FALSE(quick().DataChanged());
@@ -59,22 +48,22 @@ TEST_F(MainQuickListTest, SaveAsThenSaveThenLoadThroughTheDialogs) {
 
     addService(QStringLiteral("Three"));
     t.dialogs->clear();
-    run(main().actQuickListSave);
+    run("actQuickListSave");
     EXPECT_TRUE(t.dialogs->shown.isEmpty());
     EXPECT_FALSE(quick().DataChanged());
 
-    run(main().actQuickListNew);
+    run("actQuickListNew");
     EXPECT_TRUE(names().isEmpty());
     EXPECT_TRUE(quick().DataFile().isEmpty());
     t.dialogs->fileAnswers.enqueue(file("mine.vrs"));
-    run(main().actQuickListLoad);
-    EXPECT_EQ(names(), (QStringList{"One", "Two", "Three"}));
+    run("actQuickListLoad");
+    EXPECT_EQ(names(), (QStringList{u"One"_s, u"Two"_s, u"Three"_s}));
 }
 
 TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFile) {
     addService(QStringLiteral("Kept"));
     t.dialogs->fileAnswers.enqueue(file("mine.vrq"));
-    run(main().actQuickListSaveAs);
+    run("actQuickListSaveAs");
     addService(QStringLiteral("Unsaved"));
     const QString remembered = t.ctx().settings().value(Setting::LastOpenedQuickList);
 
@@ -86,16 +75,16 @@ TEST_F(MainQuickListTest, CancelAtTheLoadQuestionKeepsTheListAndTheRememberedFil
     t.dialogs->clear();
     t.dialogs->fileAnswers.enqueue(file("other.vrq"));
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::Cancel);
-    run(main().actQuickListLoad);
+    run("actQuickListLoad");
     EXPECT_EQ(t.dialogs->texts().last(), QStringLiteral("Save changes to current quick list?"));
-    EXPECT_EQ(names(), (QStringList{"Kept", "Unsaved"}));
+    EXPECT_EQ(names(), (QStringList{u"Kept"_s, u"Unsaved"_s}));
     EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedQuickList), remembered);
 
     // No discards the changes and loads.
     t.dialogs->fileAnswers.enqueue(file("other.vrq"));
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::No);
-    run(main().actQuickListLoad);
-    EXPECT_EQ(names(), QStringList{"Other"});
+    run("actQuickListLoad");
+    EXPECT_EQ(names(), QStringList{u"Other"_s});
     EXPECT_EQ(t.ctx().settings().value(Setting::LastOpenedQuickList), file("other.vrq"));
 }
 
@@ -107,9 +96,7 @@ TEST_F(MainQuickListTest, ExitAsksEveryQuestionInOrderAndYesStillSavesAfterACanc
     t.dialogs->confirmAnswers.enqueue(Dialogs::Answer::Yes);
     t.dialogs->fileAnswers.enqueue(file("exit.vrq"));
 
-    QTimer::singleShot(0, &main(), [this] { run(main().actFileExit); });
-    QTimer::singleShot(1000, qApp, [] { QCoreApplication::exit(42); });
-    EXPECT_EQ(QApplication::exec(), 42) << "Cancel keeps the program running";
+    EXPECT_FALSE(commandEndsTheProgram("actFileExit")) << "Cancel keeps the program running";
     const QStringList questions = t.dialogs->texts();
     ASSERT_GE(questions.size(), 2);
     EXPECT_EQ(questions[0], QStringLiteral("Save changes to current Term List?"));
@@ -121,25 +108,31 @@ TEST_F(MainQuickListTest, ExitAsksEveryQuestionInOrderAndYesStillSavesAfterACanc
 TEST_F(MainQuickListTest, StartUpReopensTheLastQuickList) {
     addService(QStringLiteral("Remembered"));
     t.dialogs->fileAnswers.enqueue(file("last.vrq"));
-    run(main().actQuickListSaveAs);
+    run("actQuickListSaveAs");
 
-    TestContext next;
-    QFile::copy(file("last.vrq"), next.dataDir() + QStringLiteral("/QuickList.vrq"));
-    createFixedWindows(next.ctx());
-    StartUp(next.ctx(), {});
+    TestMainWindow next;
+    QFile::copy(file("last.vrq"), next.file("QuickList.vrq"));
+    next.start({});
     QStringList reopened;
-    for (const auto& child : next.ctx().frmMain->stQuick->rootNode()->children)
+    for (const auto& child : next.main().stQuick->rootNode()->children)
         reopened.append(child->record->Name);
-    EXPECT_EQ(reopened, QStringList{"Remembered"});
+    EXPECT_EQ(reopened, QStringList{u"Remembered"_s});
 }
 
 TEST_F(MainQuickListTest, DoubleClickTogglesTheQueriesInGrey) {
-    EXPECT_FALSE(quick().ShowStaticText());
-    run(main().actQuickListShowAddInfo);
-    EXPECT_TRUE(quick().ShowStaticText());
-    EXPECT_TRUE(main().actQuickListShowAddInfo->isChecked());
-    run(main().actQuickListShowAddInfo);
-    EXPECT_FALSE(quick().ShowStaticText());
+    addService(QStringLiteral("One"));
+    show();
+    auto* list = control<TServiceTree>("stQuick");
+    const QRect item = list->visualRect(list->indexOf(list->rootNode()->child(0)));
+    // Through the window system, as a user's double click arrives: press, release, press, release.
+    const QPoint at = list->viewport()->mapTo(&main(), item.center());
+    EXPECT_FALSE(list->ShowStaticText());
+    QTest::mouseDClick(main().windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(list->ShowStaticText());
+    EXPECT_TRUE(action("actQuickListShowAddInfo")->isChecked());
+    QTest::mouseDClick(main().windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(list->ShowStaticText());
+    EXPECT_FALSE(action("actQuickListShowAddInfo")->isChecked());
 }
 
 } // namespace

@@ -1,14 +1,15 @@
-#include "app/Actions.h"
 #include "app/Global.h"
 #include "app/Main.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,30 +20,17 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void start() {
-        createFixedWindows(t.ctx());
-        StartUp(t.ctx(), {QStringLiteral("-tray")});
-    }
-    TfrmMain& main() { return *t.ctx().frmMain; }
-    void run(QAction* action) { main().actions().execute(action); }
-
     // Runs Exit inside a real event loop: true when it ended the loop.
-    bool exitEndsTheProgram() {
-        QTimer::singleShot(0, &main(), [this] { run(main().actFileExit); });
-        QTimer::singleShot(1000, qApp, [] { QCoreApplication::exit(42); });
-        return QApplication::exec() == 0;
-    }
-
-    TestContext t;
+    bool exitEndsTheProgram() { return commandEndsTheProgram("actFileExit"); }
 };
 
 TEST_F(MainWindowTest, ExitWithUnsavedTermsAndRemindersOffEndsAtOnceWithoutAQuestion) {
     start();
     // Shown windows that only hide when closed must not hold the program back.
-    run(main().actShowMain);
-    run(main().actNewBrw);
+    run("actShowMain");
+    run("actNewBrw");
     ASSERT_TRUE(main().isVisible());
     main().termAdd(QStringLiteral("unsaved"));
     EXPECT_TRUE(exitEndsTheProgram());
@@ -65,9 +53,38 @@ TEST_F(MainWindowTest, ExitAsksAboutUnsavedTermsAndCancelKeepsTheProgramRunning)
     EXPECT_TRUE(QFile::exists(t.dataDir() + QStringLiteral("/exit.vrt")));
 }
 
+// A timer left behind by an exit test would end the event loop of whatever test runs after it.
+TEST_F(MainWindowTest, AnExitThatEndsTheProgramLeavesNothingToEndALaterEventLoop) {
+    start();
+    ASSERT_TRUE(exitEndsTheProgram());
+    QEventLoop later;
+    QTimer::singleShot(1500, &later, [&later] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7);
+}
+
+TEST_F(MainWindowTest, EveryControlAndCommandCarriesItsName) {
+    start();
+    show();
+    for (const char* name : {"AMMBMain", "atbBrowser", "txtBrwAddr", "txtQkAdd", "brwWeb",
+                             "MainSplitter", "pnlList", "lstbxTerms", "spltGbList", "stQuick",
+                             "StatusLine", "timeUpdate", "pmTray", "pmTerms", "pmQuickList"})
+        EXPECT_NE(findControl<QObject>(name), nullptr) << name;
+    const QString commands = QStringLiteral(
+        "actShowMain actFileExit actNewBrw "
+        "actBrwBack actBrwForward actBrwRefresh actBrwStop actBrwPrint actBrwPrintPreview "
+        "actGo actGoNewBrw actGoOpenExternal "
+        "actAddTerm actReplaceTerm actRemoveTerm actClearTerms actNewTerms actLoadTerms "
+        "actSaveTerms actSaveTermsAs actSortTerms "
+        "actQuickListDelete actQuickListNew actQuickListLoad actQuickListSave actQuickListSaveAs "
+        "actQuickListShowAddInfo actQuickListAutoGo "
+        "actExecUpdateCheck actHelpContents");
+    for (const QString& name : commands.split(QLatin1Char(' ')))
+        EXPECT_NE(main().findChild<QAction*>(name), nullptr) << qPrintable(name);
+}
+
 TEST_F(MainWindowTest, UpdateCheckStartsTheCheckerWithoutWaitingAndHearsItsAnswer) {
     start();
-    run(main().actExecUpdateCheck);
+    run("actExecUpdateCheck");
     ASSERT_EQ(t.shell->started.size(), 1);
     EXPECT_TRUE(t.shell->started[0].program.endsWith(QStringLiteral("/CheckUpdates")));
     EXPECT_EQ(t.shell->started[0].arguments, QStringList{QStringLiteral("-c")});
@@ -78,21 +95,20 @@ TEST_F(MainWindowTest, UpdateCheckStartsTheCheckerWithoutWaitingAndHearsItsAnswe
 
 TEST_F(MainWindowTest, TheAutomaticUpdateCheckRunsOnceAndOnlyWhenSwitchedOn) {
     start();
-    ASSERT_NE(main().timeUpdate, nullptr);
-    EXPECT_TRUE(main().timeUpdate->isActive());
-    EXPECT_EQ(main().timeUpdate->interval(), 60000);
+    QPointer<QTimer> timeUpdate = control<QTimer>("timeUpdate");
+    EXPECT_TRUE(timeUpdate->isActive());
+    EXPECT_EQ(timeUpdate->interval(), 60000);
     // Let it fire now rather than in a minute.
-    main().timeUpdate->start(0);
+    timeUpdate->start(0);
     QTRY_COMPARE(t.shell->started.size(), 1);
-    EXPECT_EQ(main().timeUpdate, nullptr);
     QTest::qWait(50);
     EXPECT_EQ(t.shell->started.size(), 1);
+    EXPECT_TRUE(timeUpdate.isNull());
 
-    TestContext off;
+    TestMainWindow off;
     off.ctx().settings().WriteSetting(Setting::UpdateCheck, QStringLiteral("0"));
-    createFixedWindows(off.ctx());
-    StartUp(off.ctx(), {QStringLiteral("-tray")});
-    EXPECT_FALSE(off.ctx().frmMain->timeUpdate->isActive());
+    off.start();
+    EXPECT_FALSE(off.control<QTimer>("timeUpdate")->isActive());
 }
 
 TEST_F(MainWindowTest, CreationRemovesALeftOverUpdaterFile) {
@@ -112,7 +128,7 @@ TEST_F(MainWindowTest, WebPageCommandsGoToTheDefaultBrowser) {
     start();
     for (const char* name : {"actGotoOnlineDocs", "actGotoHomePage", "actGotoTodo", "actGotoForums",
                              "actGotoDonate", "actHelpContents"})
-        run(main().actions().find(QString::fromLatin1(name)));
+        run(name);
     ASSERT_EQ(t.shell->openedUrls.size(), 6);
     for (const QString& url : t.shell->openedUrls)
         EXPECT_TRUE(url.startsWith(QStringLiteral("https://")) ||
@@ -127,31 +143,31 @@ namespace {
 TEST_F(MainWindowTest, ThePaneEnablesItsCommandsAsPagesLoad) {
     start();
     FakeBrowserControl* pane = t.browsers->created.first();
-    main().actions().update();
-    for (QAction* a : {main().actBrwRefresh, main().actBrwPrint, main().actBrwPrintPreview,
-                       main().actBrwStop, main().actBrwBack})
-        EXPECT_FALSE(a->isEnabled()) << qPrintable(a->objectName());
+    updateCommands();
+    for (const char* name :
+         {"actBrwRefresh", "actBrwPrint", "actBrwPrintPreview", "actBrwStop", "actBrwBack"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
 
     // Stop follows the pane's busy state.
     pane->busy = true;
-    main().actions().update();
-    EXPECT_TRUE(main().actBrwStop->isEnabled());
+    updateCommands();
+    EXPECT_TRUE(action("actBrwStop")->isEnabled());
     pane->busy = false;
 
     pane->simulateLoad(QStringLiteral("http://127.0.0.1:9/page"), QStringLiteral("Page"));
-    main().actions().update();
-    EXPECT_FALSE(main().actBrwStop->isEnabled());
+    updateCommands();
+    EXPECT_FALSE(action("actBrwStop")->isEnabled());
     EXPECT_EQ(main().statusText(), QStringLiteral("Navigation Complete"));
     // Once a page was shown they stay enabled, whatever the pane shows later.
     pane->locationUrl.clear();
-    main().actions().update();
-    for (QAction* a : {main().actBrwRefresh, main().actBrwPrint, main().actBrwPrintPreview})
-        EXPECT_TRUE(a->isEnabled()) << qPrintable(a->objectName());
+    updateCommands();
+    for (const char* name : {"actBrwRefresh", "actBrwPrint", "actBrwPrintPreview"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
 
     Q_EMIT pane->CommandStateChange(BrowserControl::CommandBack, true);
-    EXPECT_TRUE(main().actBrwBack->isEnabled());
+    EXPECT_TRUE(action("actBrwBack")->isEnabled());
     Q_EMIT pane->CommandStateChange(BrowserControl::CommandForward, false);
-    EXPECT_FALSE(main().actBrwForward->isEnabled());
+    EXPECT_FALSE(action("actBrwForward")->isEnabled());
 }
 
 // The tool bar, status line and menu bar are made at the first showing; what happened while the
@@ -162,7 +178,7 @@ TEST_F(MainWindowTest, TheFirstShowingBringsTheFrameWithWhatHappenedBefore) {
     pane->simulateLoad(QStringLiteral("http://127.0.0.1:9/page"), QStringLiteral("Page"));
     ASSERT_FALSE(main().isVisible());
 
-    run(main().actShowMain);
+    run("actShowMain");
     ASSERT_TRUE(main().isVisible());
     QStringList menus;
     for (QAction* entry : main().menuBar()->actions())
@@ -179,8 +195,8 @@ TEST_F(MainWindowTest, TheFirstShowingBringsTheFrameWithWhatHappenedBefore) {
     EXPECT_EQ(main().findChildren<QToolBar*>().size(), 1);
 
     // Hiding and showing again makes nothing twice.
-    run(main().actShowMain);
-    run(main().actShowMain);
+    run("actShowMain");
+    run("actShowMain");
     EXPECT_EQ(main().findChildren<QToolBar*>().size(), 1);
     EXPECT_EQ(main().menuBar()->actions().size(), 5);
 }

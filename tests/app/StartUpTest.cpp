@@ -1,38 +1,33 @@
-#include "app/Actions.h"
 #include "app/Global.h"
 #include "app/Main.h"
 #include "app/TermListModel.h"
 #include "platform/SettingsBackend.h"
 #include "platform/TrayIcon.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public MainWindowFixture {
 protected:
-    void start(const QStringList& parameters) {
-        createFixedWindows(t.ctx());
-        StartUp(t.ctx(), parameters);
-    }
     void storeSetting(const QString& name, const QString& value) {
         QSettings(t.settingsPath(), QSettings::IniFormat).setValue(name, value);
     }
-    TfrmMain& main() { return *t.ctx().frmMain; }
-
-    TestContext t;
 };
 
 TEST_F(StartUpTest, AStartWithoutParametersShowsNothingByDefaultAndPutsUpTheTrayIcon) {
     start({});
     EXPECT_FALSE(main().isVisible());
-    EXPECT_FALSE(main().actShowMain->isChecked());
+    EXPECT_FALSE(action("actShowMain")->isChecked());
     ASSERT_NE(t.ctx().trayIcon, nullptr);
     EXPECT_TRUE(t.ctx().settings().exists());
     EXPECT_TRUE(QFile::exists(t.settingsPath()));
@@ -43,7 +38,7 @@ TEST_F(StartUpTest, OpenInZeroShowsTheMainWindowWhenThereAreNoParameters) {
     storeSetting(QStringLiteral("OpenIn"), QStringLiteral("0"));
     start({});
     EXPECT_TRUE(main().isVisible());
-    EXPECT_TRUE(main().actShowMain->isChecked());
+    EXPECT_TRUE(action("actShowMain")->isChecked());
 }
 
 TEST_F(StartUpTest, AnyParameterSuppressesOpenIn) {
@@ -66,7 +61,7 @@ TEST_F(StartUpTest, DoubleClickOnTheTrayIconTogglesTheMainWindow) {
     EXPECT_TRUE(main().isVisible());
     Q_EMIT t.ctx().trayIcon->leftDoubleClicked();
     EXPECT_FALSE(main().isVisible());
-    EXPECT_FALSE(main().actShowMain->isChecked());
+    EXPECT_FALSE(action("actShowMain")->isChecked());
 }
 
 TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt) {
@@ -74,7 +69,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt) {
     ASSERT_TRUE(main().isVisible());
     EXPECT_FALSE(main().close());
     EXPECT_FALSE(main().isVisible());
-    EXPECT_FALSE(main().actShowMain->isChecked());
+    EXPECT_FALSE(action("actShowMain")->isChecked());
     EXPECT_NE(t.ctx().frmMain, nullptr);
 }
 
@@ -83,8 +78,8 @@ TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit) {
     QStringList captions;
     for (QAction* a : main().pmTray()->actions())
         captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(captions, (QStringList{"Show Search Pandrel", "-", "New &Browser", "-",
-                                     "Help &Contents", "&Update Check", "-", "E&xit"}));
+    EXPECT_EQ(captions, (QStringList{u"Show Search Pandrel"_s, u"-"_s, u"New &Browser"_s, u"-"_s,
+                                     u"Help &Contents"_s, u"&Update Check"_s, u"-"_s, u"E&xit"_s}));
     // The menu entry runs the main window's own command.
     main().pmTray()->actions().first()->trigger();
     EXPECT_TRUE(main().isVisible());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const IconvCodepage Utf8(QStringLiteral("UTF-8"));
@@ -50,11 +52,11 @@ TEST(TermListModel, StaysCorrectAcrossGrowthAndReportsTheFirstOfEqualTerms) {
 
 TEST(TermFile, ReadsEveryLineEndingAndStopsAtAZeroByte) {
     const std::pair<QByteArray, QStringList> cases[] = {
-        {QByteArray("a\r\n\r\nb\n"), {"a", "", "b"}},
-        {QByteArray("a\rb\r\nc"), {"a", "b", "c"}},
-        {QByteArray("a\n\n"), {"a", ""}},
-        {QByteArray("  padded  \r\n"), {"  padded  "}},
-        {QByteArray("a\nb\0c\nd", 7), {"a", "b"}},
+        {QByteArray("a\r\n\r\nb\n"), {u"a"_s, u""_s, u"b"_s}},
+        {QByteArray("a\rb\r\nc"), {u"a"_s, u"b"_s, u"c"_s}},
+        {QByteArray("a\n\n"), {u"a"_s, u""_s}},
+        {QByteArray("  padded  \r\n"), {u"  padded  "_s}},
+        {QByteArray("a\nb\0c\nd", 7), {u"a"_s, u"b"_s}},
         {QByteArray(), {}},
     };
     for (const auto& [bytes, expected] : cases)

@@ -2,13 +2,10 @@
 
 #include "platform/LazyBrowser.h"
 
-#include <QDir>
-
 TestContext::TestContext()
     : TestContext(Options{}) {}
 
 TestContext::TestContext(Options options) {
-    QDir().mkpath(dataDir());
     Platform p;
     auto fakeDialogs = std::make_unique<FakeDialogs>();
     dialogs = fakeDialogs.get();
@@ -34,9 +31,9 @@ TestContext::TestContext(Options options) {
 TestContext::~TestContext() = default;
 
 QString TestContext::settingsPath() const {
-    return m_dir.path() + QStringLiteral("/config/Halvane/Vorlix.conf");
+    return m_home.configHome() + QStringLiteral("/Halvane/Vorlix.conf");
 }
 
 QString TestContext::dataDir() const {
-    return m_dir.path() + QStringLiteral("/data");
+    return m_home.dataHome();
 }

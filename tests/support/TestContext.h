@@ -4,10 +4,10 @@
 #include "support/FakeBrowser.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeShell.h"
+#include "support/PrivateHome.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -18,7 +18,8 @@ public:
 };
 
 // An AppContext with doubles for dialogs, shell, browser and clock, settings in a fresh INI file
-// and a private data folder. The doubles stay reachable for scripting and checking.
+// and a private data folder, both in a private home of its own. The doubles stay reachable for
+// scripting and checking.
 class TestContext {
 public:
     struct Options {
@@ -39,6 +40,6 @@ public:
     FakeClock* clock = nullptr;
 
 private:
-    QTemporaryDir m_dir;
+    PrivateHome m_home;
     std::unique_ptr<AppContext> m_ctx;
 };

@@ -81,8 +81,9 @@ TEST_F(SimpleBrowserTest, MenusHoldTheirCommandsInOrder) {
 
     EXPECT_EQ(entries(menus[0]),
               QStringList({"New &Browser", "-", "Print Pre&view", "&Print...", "-", "&Close"}));
-    EXPECT_EQ(menus[0]->menu()->actions().first(), main.actNewBrw)
-        << "the main window's own command";
+    const int opened = main.browserWindowCounter();
+    menus[0]->menu()->actions().first()->trigger();
+    EXPECT_EQ(main.browserWindowCounter(), opened + 1) << "the main window's own command";
     EXPECT_EQ(entries(menus[1]), QStringList({"&Undo", "-", "Cu&t", "&Copy", "&Paste"}));
     EXPECT_EQ(window->actPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(window->actEditUndo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
