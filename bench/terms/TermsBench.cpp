@@ -156,7 +156,7 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() = default;
 
 TfrmMain& MainWindow::main() const {
-    return *m_ctx->frmMain;
+    return *m_ctx->fixedWindow<TfrmMain>();
 }
 
 int MainWindow::termCount() const {

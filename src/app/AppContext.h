@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppWindows.h"
 #include "platform/BrowserControl.h"
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
@@ -14,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class TfrmMain;
 class TrayIcon;
 
 // The seams to the outside world. The program fills them with the real implementations; a test
@@ -49,8 +49,21 @@ public:
     SettingsStore& settings() { return m_settings; }
     const QString& dataDir() const { return m_dataDir; }
 
-    // The fixed windows, set as they are created at start-up.
-    TfrmMain* frmMain = nullptr;
+    // What windows may ask of the main window. The main window registers itself while it exists.
+    AppWindows& windows() {
+        Q_ASSERT(m_windows);
+        return *m_windows;
+    }
+    bool hasWindows() const { return m_windows != nullptr; }
+    void setWindows(AppWindows* windows) { m_windows = windows; }
+
+    // A fixed window by its class, for the start-up code that made it; null when there is none.
+    template <typename Window> Window* fixedWindow() const {
+        for (const auto& window : m_fixedWindows)
+            if (auto* found = qobject_cast<Window*>(window.get()))
+                return found;
+        return nullptr;
+    }
 
     // The tray icon, from StartUp to ShutDown.
     TrayIcon* trayIcon = nullptr;
@@ -73,6 +86,7 @@ public:
 
 private:
     Platform m_platform;
+    AppWindows* m_windows = nullptr;
     QString m_dataDir;
     SettingsStore m_settings;
     std::vector<std::unique_ptr<QWidget>> m_ownedWindows;

@@ -4,20 +4,20 @@
 
 class BrowserControl;
 
-// What a window may ask of the program's other windows without knowing their classes. The main
-// window answers; every window reaches it through AppContext::windows().
+// What a window may ask of the main window without knowing its class. The main window answers;
+// every window reaches it through AppContext::windows().
 class AppWindows {
 public:
     virtual ~AppWindows() = default;
 
     // The main window's browser pane.
-    virtual BrowserControl* browserPane() = 0;
+    virtual BrowserControl* brwWeb() const = 0;
     // Opens a new Simple Browser window on url (may be empty) and returns its page.
-    virtual BrowserControl* openBrowserWindow(const QString& url) = 0;
+    virtual BrowserControl* openNewWindow(const QString& url) = 0;
     // Adds a term to the term list; its index, or -1 when the text is blank.
-    virtual int addTerm(const QString& text) = 0;
+    virtual int termAdd(const QString& text) = 0;
     // Adds a term and looks it up when the quick list's automatic lookup is on.
-    virtual void addTermAndGo(const QString& text) = 0;
-    // Shows the main window and brings it to the front.
-    virtual void showMainWindow() = 0;
+    virtual void termAddnGo(const QString& text) = 0;
+    // Runs the main window's show toggle, as its menu entry does.
+    virtual void runShowMain() = 0;
 };

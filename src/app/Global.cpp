@@ -24,7 +24,7 @@ const char* const TrayTip = "Vorlix - The best free search tool!";
 void runOpenInToggle(AppContext& ctx) {
     switch (ctx.settings().intValue(Setting::OpenIn)) {
     case 0:
-        ctx.frmMain->runShowMain();
+        ctx.windows().runShowMain();
         break;
     default:
         // "1" and "2" name the Search Bar and the Search Basket, which join as they arrive.
@@ -33,7 +33,7 @@ void runOpenInToggle(AppContext& ctx) {
 }
 
 void addTrayIcon(AppContext& ctx) {
-    TfrmMain* main = ctx.frmMain;
+    TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     auto* tray = new TrayIcon(main);
     tray->setIcon(QApplication::windowIcon());
     tray->setToolTip(QString::fromLatin1(TrayTip));
@@ -48,12 +48,12 @@ void addTrayIcon(AppContext& ctx) {
 } // namespace
 
 void createFixedWindows(AppContext& ctx) {
-    ctx.frmMain = ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
+    ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
 }
 
 void StartUp(AppContext& ctx, const QStringList& parameters) {
     ctx.settings().InitSettings();
-    TfrmMain* main = ctx.frmMain;
+    TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     main->restorePreviousRun();
     qApp->setQuitOnLastWindowClosed(false);
 
@@ -89,7 +89,6 @@ void ShutDown(AppContext& ctx) {
         ctx.trayIcon = nullptr;
     }
     ctx.settings().freeLists();
-    ctx.frmMain = nullptr;
 }
 
 void OpenDocument(AppContext& ctx, const QString& path) {
@@ -97,7 +96,7 @@ void OpenDocument(AppContext& ctx, const QString& path) {
         return;
     // Compared exactly: "A.VRT" is not a term list.
     const QString extension = fileExtension(path);
-    TfrmMain* main = ctx.frmMain;
+    TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     if (extension == QLatin1String(".vrq")) {
         main->OpenQuickList(path);
     } else if (extension == QLatin1String(".vrt")) {
@@ -148,19 +147,20 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
     createFixedWindows(ctx);
     StartUp(ctx, parameters);
 
+    TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     InstanceChannel::Server server;
-    QObject::connect(&server, &InstanceChannel::Server::messageReceived, ctx.frmMain,
-                     [&ctx](const InstanceChannel::Message& message) {
+    QObject::connect(&server, &InstanceChannel::Server::messageReceived, main,
+                     [main](const InstanceChannel::Message& message) {
                          using Kind = InstanceChannel::MessageKind;
                          switch (message.kind) {
                          case Kind::Document:
-                             ctx.frmMain->SystemUpdateMessage(message.text);
+                             main->SystemUpdateMessage(message.text);
                              break;
                          case Kind::Term:
-                             ctx.frmMain->SystemAddSearch(message.text);
+                             main->SystemAddSearch(message.text);
                              break;
                          case Kind::NoUpdate:
-                             ctx.frmMain->ApplicationNoneUpdateMessage();
+                             main->ApplicationNoneUpdateMessage();
                              break;
                          }
                      });

@@ -1,13 +1,12 @@
 #include "app/Lookups.h"
 
 #include "app/AppContext.h"
-#include "app/Main.h"
 
 LookupTargets ProgramLookupTargets(AppContext& ctx) {
     LookupTargets targets;
-    TfrmMain* main = ctx.frmMain;
-    targets.pane = main->brwWeb();
-    targets.openNewWindow = [main] { return main->openNewWindow(QString()); };
+    AppWindows& windows = ctx.windows();
+    targets.pane = windows.brwWeb();
+    targets.openNewWindow = [&windows] { return windows.openNewWindow(QString()); };
     targets.shell = &ctx.shell();
     targets.codepage = &ctx.codepage();
     targets.otherBrowser = ctx.settings().value(Setting::BrowserOther);

@@ -48,10 +48,12 @@ TfrmMain::TfrmMain(AppContext& ctx)
         move(screen->availableGeometry().center() - rect().center());
     m_actions->update();
     FormCreate();
+    m_ctx.setWindows(this);
 }
 
 TfrmMain::~TfrmMain() {
     ShutDown(m_ctx);
+    m_ctx.setWindows(nullptr);
 }
 
 void TfrmMain::createActions() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppWindows.h"
 #include "app/TermListPane.h"
 
 #include <QList>
@@ -20,22 +21,22 @@ class TServiceTree;
 
 // The main window "Search Pandrel": browser pane, term list and quick list, menus. Closing it
 // only hides it; the program ends through Exit.
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public AppWindows {
     Q_OBJECT
 public:
     explicit TfrmMain(AppContext& ctx);
     ~TfrmMain() override;
 
     // Opens a new Simple Browser window, navigated to url (may be empty), and returns its page.
-    BrowserControl* openNewWindow(const QString& url);
+    BrowserControl* openNewWindow(const QString& url) override;
 
-    BrowserControl* brwWeb() const { return m_brwWeb; }
+    BrowserControl* brwWeb() const override { return m_brwWeb; }
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
 
     // The term list's entry points.
-    int termAdd(const QString& text) { return m_termList->termAdd(text); }
-    void termAddnGo(const QString& text);
+    int termAdd(const QString& text) override { return m_termList->termAdd(text); }
+    void termAddnGo(const QString& text) override;
     void LoadTerms(const QString& path) { m_termList->LoadTerms(path); }
     void SetTermsChanged(bool changed) { m_termList->SetTermsChanged(changed); }
     bool TermsChanged() const { return m_termList->TermsChanged(); }
@@ -80,7 +81,7 @@ public:
     void trayDoubleClick();
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
-    void runShowMain();
+    void runShowMain() override;
     // Adds to menu an entry that runs this window's New Browser command.
     void addNewBrowserEntry(QMenu* menu);
 

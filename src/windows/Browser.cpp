@@ -122,8 +122,8 @@ void TfrmBrowser::createMenus() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    if (m_ctx.frmMain)
-        m_ctx.frmMain->addNewBrowserEntry(file);
+    if (auto* main = m_ctx.fixedWindow<TfrmMain>())
+        main->addNewBrowserEntry(file);
     file->addSeparator();
     file->addAction(actPrintPreview);
     file->addAction(actPrint);

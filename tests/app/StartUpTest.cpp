@@ -70,7 +70,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowOnlyHidesIt) {
     EXPECT_FALSE(main().close());
     EXPECT_FALSE(main().isVisible());
     EXPECT_FALSE(action("actShowMain")->isChecked());
-    EXPECT_NE(t.ctx().frmMain, nullptr);
+    EXPECT_TRUE(t.ctx().hasWindows());
 }
 
 TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit) {
@@ -89,7 +89,8 @@ TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit) {
 TEST_F(StartUpTest, ShutDownRemovesTheIconAndFreesTheSettings) {
     start({});
     t.ctx().destroyWindows();
-    EXPECT_EQ(t.ctx().frmMain, nullptr);
+    EXPECT_FALSE(t.ctx().hasWindows());
+    EXPECT_EQ(t.ctx().fixedWindow<TfrmMain>(), nullptr);
     EXPECT_EQ(t.ctx().trayIcon, nullptr);
     EXPECT_FALSE(t.ctx().settings().exists());
 }

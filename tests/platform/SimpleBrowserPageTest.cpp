@@ -18,7 +18,6 @@ class SimpleBrowserPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
-        tc.ctx().frmMain = &main;
         window = qobject_cast<TfrmBrowser*>(main.openNewWindow(QString())->window());
         ASSERT_NE(window, nullptr);
         log = std::make_unique<BrowserEventLog>(window->brwWeb());

@@ -40,7 +40,7 @@ protected:
         t.ctx().settings().WriteSetting(Setting::BrowserOther, kOtherBrowser);
     }
     FakeBrowserControl* pane() { return static_cast<FakeBrowserControl*>(main().brwWeb()); }
-    TfrmMain& main() { return *t.ctx().frmMain; }
+    TfrmMain& main() { return *t.ctx().fixedWindow<TfrmMain>(); }
 
     TestContext t;
 };
@@ -282,7 +282,7 @@ TEST(NavigateQueryTest, GoesToTheGivenBrowserOnly) {
     NavigateQuery(other, kPostAddress, t.ctx().codepage());
     ASSERT_EQ(other.navigations.size(), 1);
     EXPECT_EQ(other.navigations.first().postData, kPostBody);
-    EXPECT_TRUE(static_cast<FakeBrowserControl*>(t.ctx().frmMain->brwWeb())->navigations.isEmpty());
+    EXPECT_TRUE(static_cast<FakeBrowserControl*>(t.ctx().windows().brwWeb())->navigations.isEmpty());
 }
 
 } // namespace

@@ -21,7 +21,7 @@ void TestMainWindow::start(const QStringList& parameters) {
 }
 
 TfrmMain& TestMainWindow::main() {
-    TfrmMain* window = t.ctx().frmMain;
+    TfrmMain* window = t.ctx().fixedWindow<TfrmMain>();
     if (!window)
         missing("window", "frmMain");
     return *window;

@@ -21,7 +21,6 @@ namespace {
 // A main window with doubles, from which Simple Browser windows are opened as the program does.
 class SimpleBrowserTest : public ::testing::Test {
 protected:
-    void SetUp() override { tc.ctx().frmMain = &main; }
 
     TfrmBrowser* openWindow() {
         BrowserControl* page = main.openNewWindow(QString());
