@@ -20,16 +20,10 @@ namespace {
 
 const char* const TrayTip = "Vorlix - The best free search tool!";
 
-// Runs the show toggle that "OpenIn" names, if it names one.
+// Runs the main window's show toggle when "OpenIn" names the main window (0).
 void runOpenInToggle(AppContext& ctx) {
-    switch (ctx.settings().intValue(Setting::OpenIn)) {
-    case 0:
+    if (ctx.settings().intValue(Setting::OpenIn) == 0)
         ctx.windows().runShowMain();
-        break;
-    default:
-        // "1" and "2" name the Search Bar and the Search Basket, which join as they arrive.
-        break;
-    }
 }
 
 void addTrayIcon(AppContext& ctx) {
@@ -38,8 +32,6 @@ void addTrayIcon(AppContext& ctx) {
     tray->setIcon(QApplication::windowIcon());
     tray->setToolTip(QString::fromLatin1(TrayTip));
     tray->setContextMenu(main->pmTray());
-    QObject::connect(tray, &TrayIcon::mouseMoved, main, &TfrmMain::trayMouseMove);
-    QObject::connect(tray, &TrayIcon::leftButtonDown, main, &TfrmMain::trayLeftButtonDown);
     QObject::connect(tray, &TrayIcon::leftDoubleClicked, main, &TfrmMain::trayDoubleClick);
     tray->show();
     ctx.trayIcon = tray;

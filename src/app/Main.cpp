@@ -376,15 +376,6 @@ void TfrmMain::ApplicationNoneUpdateMessage() {
     setStatusText(QStringLiteral("No Updates Found"));
 }
 
-void TfrmMain::trayMouseMove() {
-    // Shows the Search Bar for a moment once it exists.
-}
-
-void TfrmMain::trayLeftButtonDown() {
-    // Keeps a temporarily shown Search Bar once it exists.
-}
-
 void TfrmMain::trayDoubleClick() {
-    // "OpenIn" 1 and 2 toggle the Search Bar and the Search Basket once they exist.
     m_actions->execute(actShowMain);
 }

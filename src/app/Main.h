@@ -76,8 +76,6 @@ public:
     void restorePreviousRun();
 
     // Tray icon input.
-    void trayMouseMove();
-    void trayLeftButtonDown();
     void trayDoubleClick();
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
@@ -141,7 +139,6 @@ private:
     void createQuickListActions();
     void createQuickList();
     QMenu* createQuickListMenus();
-    QAction* showServicesEntry(QMenu* menu);
     // Asks question when the quick list has unsaved changes; true when none remain.
     bool settleQuickListChanges(const QString& question);
     bool saveQuickList(const QString& path);

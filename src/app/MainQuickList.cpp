@@ -92,7 +92,6 @@ QMenu* TfrmMain::createQuickListMenus() {
     m_pmQuickList->addSeparator();
     m_pmQuickList->addAction(actQuickListLoad);
     m_pmQuickList->addSeparator();
-    m_pmQuickList->addAction(showServicesEntry(m_pmQuickList));
     m_actions->addMenuEntry(m_pmQuickList, actQuickListShowAddInfo,
                             QStringLiteral("S&how Additional Information"));
     connect(m_pmQuickList, &QMenu::aboutToShow, m_actions, &ActionList::update);
@@ -107,14 +106,6 @@ QMenu* TfrmMain::createQuickListMenus() {
                             QStringLiteral("S&how Additional Information"));
     connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
     return menu;
-}
-
-// The services manager arrives with a later part of the program; until then the entry waits.
-QAction* TfrmMain::showServicesEntry(QMenu* menu) {
-    auto* entry = new QAction(QStringLiteral("Show Services Manager"), menu);
-    entry->setObjectName(QStringLiteral("pmQuickListShowServices"));
-    entry->setEnabled(false);
-    return entry;
 }
 
 int TfrmMain::quickListCount() const {
