@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const TrayTip = "Vorlix - The best free search tool!";
+const char* const TrayTip = QT_TRANSLATE_NOOP("TrayIcon", "Vorlix - The best free search tool!");
 
 // Runs the main window's show toggle when "OpenIn" names the main window (0).
 void runOpenInToggle(AppContext& ctx) {
@@ -30,7 +30,7 @@ void addTrayIcon(AppContext& ctx) {
     TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     auto* tray = new TrayIcon(main);
     tray->setIcon(QApplication::windowIcon());
-    tray->setToolTip(QString::fromLatin1(TrayTip));
+    tray->setToolTip(QCoreApplication::translate("TrayIcon", TrayTip));
     tray->setContextMenu(main->pmTray());
     QObject::connect(tray, &TrayIcon::leftDoubleClicked, main, &TfrmMain::trayDoubleClick);
     tray->show();

@@ -58,7 +58,7 @@ public:
         bool isPost = false;
     };
     Query getQuery() const;
-    static const QString NoQueryMessage;
+    static QString noQueryMessage();
 
     // Messages from a second instance and the update checker.
     void SystemUpdateMessage(const QString& document);

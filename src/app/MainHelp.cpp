@@ -25,12 +25,18 @@ struct WebPage {
     const char* path;
 };
 
+// Captions and hints are translated where the commands are made.
 const WebPage WebPages[] = {
-    {"actGotoOnlineDocs", "V&iew Online FAQ/Docs", "View Online Documentation", "/docs/"},
-    {"actGotoHomePage", "Visit &Home Page", "Visit Vorlix's HomePage", "/"},
-    {"actGotoTodo", "Vi&ew Todo", "View the official TODO list", "/todo/"},
-    {"actGotoForums", "&Support Forums", "Visit the forums", "/forums/"},
-    {"actGotoDonate", "&Donate", "Visit the forums", "/donate/"},
+    {"actGotoOnlineDocs", QT_TRANSLATE_NOOP("TfrmMain", "V&iew Online FAQ/Docs"),
+     QT_TRANSLATE_NOOP("TfrmMain", "View Online Documentation"), "/docs/"},
+    {"actGotoHomePage", QT_TRANSLATE_NOOP("TfrmMain", "Visit &Home Page"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Visit Vorlix's HomePage"), "/"},
+    {"actGotoTodo", QT_TRANSLATE_NOOP("TfrmMain", "Vi&ew Todo"),
+     QT_TRANSLATE_NOOP("TfrmMain", "View the official TODO list"), "/todo/"},
+    {"actGotoForums", QT_TRANSLATE_NOOP("TfrmMain", "&Support Forums"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Visit the forums"), "/forums/"},
+    {"actGotoDonate", QT_TRANSLATE_NOOP("TfrmMain", "&Donate"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Visit the forums"), "/donate/"},
 };
 
 // The update checker sits beside the program in the build tree, among the program's libraries
@@ -59,13 +65,11 @@ QString helpIndex() {
 
 void TfrmMain::createHelpActions() {
     actExecUpdateCheck = m_actions->add(
-        "actExecUpdateCheck", QStringLiteral("&Update Check"),
-        [this] { actExecUpdateCheckExecute(); }, {},
-        QStringLiteral(
-            "Update Check|Checks if there is an update for Vorlix, and installs update"));
+        "actExecUpdateCheck", tr("&Update Check"), [this] { actExecUpdateCheckExecute(); }, {},
+        tr("Update Check|Checks if there is an update for Vorlix, and installs update"));
     actHelpContents = m_actions->add(
-        "actHelpContents", QStringLiteral("Help &Contents"), [this] { actHelpContentsExecute(); },
-        {}, QStringLiteral("Show Vorlix Help"));
+        "actHelpContents", tr("Help &Contents"), [this] { actHelpContentsExecute(); }, {},
+        tr("Show Vorlix Help"));
     timeUpdate = new QTimer(this);
     timeUpdate->setObjectName(QStringLiteral("timeUpdate"));
     timeUpdate->setSingleShot(true);
@@ -74,14 +78,14 @@ void TfrmMain::createHelpActions() {
 }
 
 QMenu* TfrmMain::createHelpMenu() {
-    auto* menu = new QMenu(QStringLiteral("H&elp"), this);
+    auto* menu = new QMenu(tr("H&elp"), this);
     menu->addAction(actHelpContents);
     menu->addSeparator();
     for (const WebPage& page : WebPages) {
         const QString address = Site + QLatin1String(page.path);
         QAction* action = m_actions->add(
-            page.name, QString::fromUtf8(page.caption),
-            [this, address] { m_ctx.shell().openUrl(address); }, {}, QString::fromUtf8(page.hint));
+            page.name, tr(page.caption), [this, address] { m_ctx.shell().openUrl(address); }, {},
+            tr(page.hint));
         menu->addAction(action);
     }
     return menu;
@@ -90,7 +94,7 @@ QMenu* TfrmMain::createHelpMenu() {
 void TfrmMain::actExecUpdateCheckExecute() {
     // The checker reports back through the instance channel; we never wait for it.
     m_ctx.shell().startProgram(checkUpdatesProgram(), {QStringLiteral("-c")});
-    setStatusText(QStringLiteral("Checking for Updates"));
+    setStatusText(tr("Checking for Updates"));
 }
 
 void TfrmMain::setUpdateTimerEnabled(bool enabled) {

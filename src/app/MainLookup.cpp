@@ -8,19 +8,19 @@
 #include "catalogue/ServiceTree.h"
 #include "platform/BrowserControl.h"
 
-const QString TfrmMain::NoQueryMessage =
-    QStringLiteral("Could not generate URL, the service query might be invalid");
+QString TfrmMain::noQueryMessage() {
+    return tr("Could not generate URL, the service query might be invalid");
+}
 
 void TfrmMain::createLookupActions() {
     actGo = m_actions->add(
-        "actGo", QStringLiteral("&Go"), [this] { actGoExecute(); }, {},
-        QStringLiteral("Look up the selected term with the selected browser"));
+        "actGo", tr("&Go"), [this] { actGoExecute(); }, {},
+        tr("Look up the selected term with the selected browser"));
     actGoNewBrw = m_actions->add(
-        "actGoNewBrw", QStringLiteral("Open in New Window"), [this] { actGoNewBrwExecute(); }, {},
-        QStringLiteral("Open a new browser window"));
-    actGoOpenExternal =
-        m_actions->add("actGoOpenExternal", QStringLiteral("Open in External Browser"),
-                       [this] { actGoOpenExternalExecute(); });
+        "actGoNewBrw", tr("Open in New Window"), [this] { actGoNewBrwExecute(); }, {},
+        tr("Open a new browser window"));
+    actGoOpenExternal = m_actions->add("actGoOpenExternal", tr("Open in External Browser"),
+                                       [this] { actGoOpenExternalExecute(); });
     for (QAction* a : {actGo, actGoNewBrw, actGoOpenExternal})
         a->setEnabled(false);
 }
@@ -45,7 +45,7 @@ TfrmMain::Query TfrmMain::getQuery() const {
 void TfrmMain::actGoExecute() {
     const Query query = getQuery();
     if (query.address.isEmpty()) {
-        m_ctx.dialogs().information(this, NoQueryMessage);
+        m_ctx.dialogs().information(this, noQueryMessage());
         return;
     }
     SendLookup(ProgramLookupTargets(m_ctx), query.address, query.isPost,
@@ -55,7 +55,7 @@ void TfrmMain::actGoExecute() {
 void TfrmMain::actGoNewBrwExecute() {
     const Query query = getQuery();
     if (query.address.isEmpty()) {
-        m_ctx.dialogs().information(this, NoQueryMessage);
+        m_ctx.dialogs().information(this, noQueryMessage());
         return;
     }
     OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), query.address, query.isPost);
@@ -69,7 +69,7 @@ void TfrmMain::actGoOpenExternalExecute() {
         return;
     }
     if (query.address.isEmpty()) {
-        m_ctx.dialogs().information(this, NoQueryMessage);
+        m_ctx.dialogs().information(this, noQueryMessage());
         return;
     }
     m_ctx.shell().openUrl(query.address);

@@ -11,37 +11,33 @@
 #include <QMenu>
 
 namespace {
-const QString LoadFilter =
-    QStringLiteral("Supported Vorlix lists (*.vrq *.vrs);;Vorlix Service List (*.vrq);;"
-                   "Vorlix Text Service List (*.vrs)");
-const QString SaveFilter =
-    QStringLiteral("Vorlix Service List (*.vrq);;Vorlix Text Service List (*.vrs)");
+const char* const LoadFilter =
+    QT_TRANSLATE_NOOP("TfrmMain", "Supported Vorlix lists (*.vrq *.vrs);;Vorlix Service List "
+                                  "(*.vrq);;Vorlix Text Service List (*.vrs)");
+const char* const SaveFilter =
+    QT_TRANSLATE_NOOP("TfrmMain", "Vorlix Service List (*.vrq);;Vorlix Text Service List (*.vrs)");
 } // namespace
 
 void TfrmMain::createQuickListActions() {
-    actQuickListDelete = m_actions->add("actQuickListDelete", QStringLiteral("Remove Service"),
+    actQuickListDelete = m_actions->add("actQuickListDelete", tr("Remove Service"),
                                         [this] { stQuick->DeleteSelectedNodes(); });
     actQuickListNew = m_actions->add(
-        "actQuickListNew", QStringLiteral("&New Quick List"), [this] { actQuickListNewExecute(); },
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), QStringLiteral("Create a new Quick List"));
+        "actQuickListNew", tr("&New Quick List"), [this] { actQuickListNewExecute(); },
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), tr("Create a new Quick List"));
     actQuickListLoad = m_actions->add(
-        "actQuickListLoad", QStringLiteral("&Load Quick List..."),
-        [this] { actQuickListLoadAccept(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O),
-        QStringLiteral("Open|Opens an existing file"));
+        "actQuickListLoad", tr("&Load Quick List..."), [this] { actQuickListLoadAccept(); },
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O), tr("Open|Opens an existing file"));
     actQuickListSave = m_actions->add(
-        "actQuickListSave", QStringLiteral("&Save Quick List"),
-        [this] { actQuickListSaveExecute(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
-        QStringLiteral("Save a Quick List"));
+        "actQuickListSave", tr("&Save Quick List"), [this] { actQuickListSaveExecute(); },
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), tr("Save a Quick List"));
     actQuickListSaveAs = m_actions->add(
-        "actQuickListSaveAs", QStringLiteral("Save Quick List &As..."),
-        [this] { actQuickListSaveAsAccept(); }, {},
-        QStringLiteral("Save As|Saves the active file with a new name"));
+        "actQuickListSaveAs", tr("Save Quick List &As..."), [this] { actQuickListSaveAsAccept(); },
+        {}, tr("Save As|Saves the active file with a new name"));
     actQuickListShowAddInfo =
-        m_actions->add("actQuickListShowAddInfo", QStringLiteral("Show Additional Information"),
+        m_actions->add("actQuickListShowAddInfo", tr("Show Additional Information"),
                        [this] { actQuickListShowAddInfoExecute(); });
     actQuickListShowAddInfo->setCheckable(true);
-    actQuickListAutoGo =
-        m_actions->add("actQuickListAutoGo", QStringLiteral("Toggle Auto Go"), [] {});
+    actQuickListAutoGo = m_actions->add("actQuickListAutoGo", tr("Toggle Auto Go"), [] {});
     // A checkable action flips itself when run, which is all this command does.
     actQuickListAutoGo->setCheckable(true);
     actQuickListAutoGo->setChecked(true);
@@ -55,18 +51,17 @@ void TfrmMain::createQuickList() {
     stQuick->setAllowFolders(false);
     stQuick->setShowStaticText(false);
     stQuick->setShowImages(false);
-    const QString hint = QStringLiteral(
-        "You can drag and drop items to/fro the Quick List and Browser List, or use the delete "
-        "key to remove items.");
+    const QString hint =
+        tr("You can drag and drop items to/fro the Quick List and Browser List, or use the delete "
+           "key to remove items.");
     stQuick->setToolTip(hint);
     stQuick->setStatusTip(hint);
     stQuick->setSelectionMode(QAbstractItemView::SingleSelection);
     stQuick->setContextMenuPolicy(Qt::CustomContextMenu);
     stQuick->installEventFilter(this);
     // A dropped list replaces the quick list only once its unsaved changes are dealt with.
-    stQuick->setReplaceCheck([this] {
-        return settleQuickListChanges(QStringLiteral("Save changes to current quick list?"));
-    });
+    stQuick->setReplaceCheck(
+        [this] { return settleQuickListChanges(tr("Save changes to current quick list?")); });
     connect(stQuick, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_actions->update();
         m_pmQuickList->popup(stQuick->viewport()->mapToGlobal(at));
@@ -88,22 +83,21 @@ QMenu* TfrmMain::createQuickListMenus() {
     m_pmQuickList->addActions({actGo, actGoNewBrw, actGoOpenExternal});
     m_pmQuickList->setDefaultAction(actGo);
     m_pmQuickList->addSeparator();
-    m_actions->addMenuEntry(m_pmQuickList, actQuickListDelete, QStringLiteral("&Remove Service"));
+    m_actions->addMenuEntry(m_pmQuickList, actQuickListDelete, tr("&Remove Service"));
     m_pmQuickList->addSeparator();
     m_pmQuickList->addAction(actQuickListLoad);
     m_pmQuickList->addSeparator();
     m_actions->addMenuEntry(m_pmQuickList, actQuickListShowAddInfo,
-                            QStringLiteral("S&how Additional Information"));
+                            tr("S&how Additional Information"));
     connect(m_pmQuickList, &QMenu::aboutToShow, m_actions, &ActionList::update);
 
-    auto* menu = new QMenu(QStringLiteral("&Quick List"), this);
-    m_actions->addMenuEntry(menu, actQuickListDelete, QStringLiteral("&Remove Service"));
+    auto* menu = new QMenu(tr("&Quick List"), this);
+    m_actions->addMenuEntry(menu, actQuickListDelete, tr("&Remove Service"));
     menu->addSeparator();
     menu->addActions({actQuickListNew, actQuickListLoad, actQuickListSave});
-    m_actions->addMenuEntry(menu, actQuickListSaveAs, QStringLiteral("Sa&ve Quick List As..."));
+    m_actions->addMenuEntry(menu, actQuickListSaveAs, tr("Sa&ve Quick List As..."));
     menu->addSeparator();
-    m_actions->addMenuEntry(menu, actQuickListShowAddInfo,
-                            QStringLiteral("S&how Additional Information"));
+    m_actions->addMenuEntry(menu, actQuickListShowAddInfo, tr("S&how Additional Information"));
     connect(menu, &QMenu::aboutToShow, m_actions, &ActionList::update);
     return menu;
 }
@@ -129,17 +123,17 @@ bool TfrmMain::settleQuickListChanges(const QString& question) {
 }
 
 void TfrmMain::actQuickListNewExecute() {
-    if (settleQuickListChanges(QStringLiteral("Save changes to current Quick List?")))
+    if (settleQuickListChanges(tr("Save changes to current Quick List?")))
         stQuick->NewList();
 }
 
 void TfrmMain::actQuickListLoadAccept() {
     const QString path =
-        m_ctx.dialogs().openFileName(this, QStringLiteral("Load Quick List File"),
-                                     QFileInfo(stQuick->DataFile()).absolutePath(), LoadFilter);
+        m_ctx.dialogs().openFileName(this, tr("Load Quick List File"),
+                                     QFileInfo(stQuick->DataFile()).absolutePath(), tr(LoadFilter));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    if (!settleQuickListChanges(QStringLiteral("Save changes to current quick list?")))
+    if (!settleQuickListChanges(tr("Save changes to current quick list?")))
         return;
     stQuick->LoadList(path);
     m_ctx.settings().WriteSetting(Setting::LastOpenedQuickList, path);
@@ -149,8 +143,8 @@ bool TfrmMain::saveQuickList(const QString& path) {
     QString error;
     if (stQuick->SaveList(path, &error))
         return true;
-    m_ctx.dialogs().error(this, QStringLiteral("Could not save %1: %2")
-                                    .arg(path.isEmpty() ? stQuick->DataFile() : path, error));
+    m_ctx.dialogs().error(
+        this, tr("Could not save %1: %2").arg(path.isEmpty() ? stQuick->DataFile() : path, error));
     return false;
 }
 
@@ -162,9 +156,9 @@ void TfrmMain::actQuickListSaveExecute() {
 }
 
 void TfrmMain::actQuickListSaveAsAccept() {
-    const QString path = m_ctx.dialogs().saveFileName(this, QStringLiteral("Save Services List"),
+    const QString path = m_ctx.dialogs().saveFileName(this, tr("Save Services List"),
                                                       QFileInfo(stQuick->DataFile()).absolutePath(),
-                                                      SaveFilter, QStringLiteral("vrq"));
+                                                      tr(SaveFilter), QStringLiteral("vrq"));
     if (path.isEmpty() || !saveQuickList(path))
         return;
     m_ctx.settings().WriteSetting(Setting::LastOpenedQuickList, path);
@@ -176,7 +170,7 @@ void TfrmMain::actQuickListShowAddInfoExecute() {
 }
 
 void TfrmMain::OpenQuickList(const QString& path) {
-    if (!settleQuickListChanges(QStringLiteral("Save changes to current open document?")))
+    if (!settleQuickListChanges(tr("Save changes to current open document?")))
         return;
     stQuick->LoadList(path);
     if (!isVisible())

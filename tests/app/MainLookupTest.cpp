@@ -94,7 +94,7 @@ TEST_F(MainLookupTest, AnEmptyQueryGivesTheMessageOncePerCommand) {
     addService(QStringLiteral("Empty"), QString());
     for (const char* command : {"actGo", "actGoNewBrw", "actGoOpenExternal"})
         run(command);
-    EXPECT_EQ(t.dialogs->texts(), QStringList(3, TfrmMain::NoQueryMessage));
+    EXPECT_EQ(t.dialogs->texts(), QStringList(3, TfrmMain::noQueryMessage()));
     EXPECT_TRUE(newWindows().isEmpty());
 }
 
@@ -105,7 +105,7 @@ TEST_F(MainLookupTest, ClickingATermWithAnEmptyQuickListSaysWhyNothingHappens) {
     auto* list = control<QListView>("lstbxTerms");
     const QRect first = list->visualRect(main().terms().index(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(t.dialogs->texts(), QStringList{TfrmMain::NoQueryMessage});
+    EXPECT_EQ(t.dialogs->texts(), QStringList{TfrmMain::noQueryMessage()});
 }
 
 TEST_F(MainLookupTest, TheFirstTypedTermOfAnEmptyListIsLookedUpAtOnce) {
