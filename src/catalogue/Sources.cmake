@@ -5,11 +5,14 @@ target_sources(vorlix_lib PRIVATE
     catalogue/ServiceRecords.cpp
 )
 
-# The service tree control and its list files.
-find_package(pugixml REQUIRED)
+# The service tree control and its list files. Lists are read with expat, which checks that a
+# document is well-formed, honours its encoding and bounds entity expansion.
+find_package(EXPAT REQUIRED)
 target_sources(vorlix_lib PRIVATE
+    catalogue/HotKeySequence.cpp
     catalogue/ServiceListFetch.cpp
     catalogue/ServiceListFile.cpp
+    catalogue/ServiceListReader.cpp
     catalogue/ServiceTree.cpp
     catalogue/ServiceTreeDelegate.cpp
     catalogue/ServiceTreeFiles.cpp
@@ -18,5 +21,6 @@ target_sources(vorlix_lib PRIVATE
     catalogue/ServiceTreeModel.cpp
     catalogue/ServiceTreeNode.cpp
     catalogue/ServiceTreeStream.cpp
+    catalogue/XmlSingleByteEncoding.cpp
 )
-target_link_libraries(vorlix_lib PRIVATE pugixml::pugixml)
+target_link_libraries(vorlix_lib PRIVATE EXPAT::EXPAT)

@@ -5,7 +5,8 @@ vorlix_add_test(catalogue_records_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HotKeyTextTest.cpp)
 # Service tree control and service list files.
 vorlix_add_test(catalogue_service_tree_test SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ServiceTreeTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ServiceTreeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HotKeySequenceTest.cpp)
 vorlix_add_test(catalogue_service_list_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ServiceListTest.cpp)
 target_compile_definitions(catalogue_service_list_test PRIVATE
