@@ -2,7 +2,8 @@
 vorlix_add_test(catalogue_records_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/RecordsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateTextTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/HotKeyTextTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/HotKeyTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServiceListReaderTest.cpp)
 # Service tree control and service list files.
 vorlix_add_test(catalogue_service_tree_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ServiceTreeTest.cpp
