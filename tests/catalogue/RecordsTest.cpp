@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"Older", QStringLiteral("1.1"), false},
                       VersionCase{"Empty", QString(), false},
                       VersionCase{"Missing", std::nullopt, false}),
-    [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<VersionCase>& test) { return test.param.name; });
 
 struct BadElementCase {
     const char* name;
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadElementCase{"OtherMethodValuesAreKept",
                        QStringLiteral("<service name=\"N\" query=\"Q\" method=\"-3\"/>"), false,
                        QStringLiteral("N"), QStringLiteral("Q"), -3, false, false, 0, 2}),
-    [](const ::testing::TestParamInfo<BadElementCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadElementCase>& test) { return test.param.name; });
 
 TEST(RecordsBadElementTest, AFolderWithoutNameIsCorrupt) {
     QStringList problems;

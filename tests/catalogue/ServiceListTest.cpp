@@ -281,23 +281,23 @@ TEST_F(ServiceListTest, BadDocumentsEndTheLoadWithoutCrashOrHang) {
         bool changed;
     };
     const Case cases[] = {
-        {"empty file", "", false, "", false},
-        {"binary garbage", garbage, false, "", false},
-        {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->", false, "", false},
+        {"empty file", "", false, QString(), false},
+        {"binary garbage", garbage, false, QString(), false},
+        {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->", false, QString(), false},
         {"not well-formed: nothing is added",
-         "<services version=\"1.2\"><service name=\"a\" query=\"1\"/><oops></services>", false, "",
-         false},
+         "<services version=\"1.2\"><service name=\"a\" query=\"1\"/><oops></services>", false,
+         QString(), false},
         {"an expanded value that is no Boolean: what was read stays",
          "<services version=\"1.2\"><service name=\"a\" query=\"1\"/><folder name=\"F\" "
          "expanded=\"maybe\"><service name=\"b\" query=\"2\"/></folder><service name=\"c\" "
          "query=\"3\"/></services>",
-         false, "a,F[b]", true},
+         false, QStringLiteral("a,F[b]"), true},
         {"expanded as numbers and in any case",
          "<services version=\"1.2\"><folder name=\"F\" expanded=\"-1\"/><folder name=\"G\" "
          "expanded=\"fALSE\"/><folder name=\"H\" expanded=\"0\"/></services>",
-         true, "F[],G[],H[]", false},
+         true, QStringLiteral("F[],G[],H[]"), false},
         {"folders nested too deep", deep, false, deepKept, true},
-        {"an entity bomb stops at the parser's limit", bomb, false, "", false},
+        {"an entity bomb stops at the parser's limit", bomb, false, QString(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
