@@ -115,7 +115,8 @@ bool TServiceTree::loadFrom(const QString& source, ServiceNode* folder) {
     if (into)
         m_model->appendSubtrees(into, std::move(staging.children));
 
-    if (result.status == ServiceListStatus::Ok) {
+    // The folder to load into may have gone while a box was shown.
+    if (result.status == ServiceListStatus::Ok && into) {
         setDataChanged(false);
         return true;
     }
