@@ -46,6 +46,8 @@ ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* pare
     progress->setValue(0); // starts the moment after which the dialog shows
 
     Outcome outcome = Outcome::Ok;
+    // Set as the dialog's destruction starts, while the guard still points at what is left of it.
+    bool dialogGone = false;
     const auto refuse = [&](Outcome why) {
         if (outcome == Outcome::Ok)
             outcome = why;
@@ -55,8 +57,10 @@ ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* pare
     QObject::connect(progress.data(), &QProgressDialog::canceled, reply,
                      [&] { refuse(Outcome::Cancelled); });
     // The dialog goes with its parent: the window that asked for the list is being destroyed.
-    QObject::connect(progress.data(), &QObject::destroyed, reply,
-                     [&] { refuse(Outcome::Interrupted); });
+    QObject::connect(progress.data(), &QObject::destroyed, reply, [&] {
+        dialogGone = true;
+        refuse(Outcome::Interrupted);
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limits.maxBytes)
@@ -70,7 +74,7 @@ ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* pare
     // The label rather than the bar shows progress: setValue on a modal dialog would run the
     // event loop from inside this handler.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-        if (progress)
+        if (!dialogGone)
             progress->setLabelText(url.toDisplayString() + QStringLiteral("\n") +
                                    QLocale().formattedDataSize(received));
     });
