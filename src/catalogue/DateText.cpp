@@ -130,10 +130,9 @@ private:
 int windowStart(const QDate& today) {
     thread_local QDate cachedDay;
     thread_local int cachedStart = 0;
-    const QDate day = today.isValid() ? today : QDate::currentDate();
-    if (day != cachedDay) {
-        cachedDay = day;
-        cachedStart = day.year() - 50;
+    if (today != cachedDay) {
+        cachedDay = today;
+        cachedStart = today.year() - 50;
     }
     return cachedStart;
 }
@@ -161,6 +160,9 @@ std::optional<QDate> readDate(Scanner& in, const QDate& today) {
     int yearDigits = 0;
     const auto year = in.number(4, &yearDigits);
     if (!year)
+        return std::nullopt;
+    // A short year needs today to say which century it means.
+    if (yearDigits <= 2 && !today.isValid())
         return std::nullopt;
     const int fullYear = yearDigits <= 2 ? windowedYear(*year, today) : *year;
     const QDate date(fullYear, *month, *day);
@@ -207,7 +209,7 @@ std::optional<int> readTime(Scanner& in) {
 // of these. Anything else goes to the general reader, which gives the same result for this form.
 template <typename Char>
 std::optional<double> readWrittenForm(const Char* c, qsizetype size, const QDate& today) {
-    if (size != 20)
+    if (size != 20 || !today.isValid())
         return std::nullopt;
     const auto is = [c](int i, char expected) { return c[i] == Char(expected); };
     if (!is(2, '/') || !is(5, '/') || !is(8, ' ') || !is(11, ':') || !is(14, ':') || !is(17, ' ') ||

@@ -23,7 +23,8 @@ QString DaysToDateText(double days);
 // Reads what DaysToDateText writes and close variants: "/", "-" or "." between the date's
 // parts, years of one to four digits, an optional time with optional seconds (and
 // milliseconds), "AM"/"PM" in any case or a 24-hour time. Years of one or two digits fall in
-// the hundred years from 50 years before today's year. Nothing when the text is no date.
+// the hundred years from 50 years before today's year, and are no date without a valid today.
+// Nothing when the text is no date.
 std::optional<double> DateTextToDays(const QString& text, const QDate& today);
 // The same for a text in UTF-8, read without making a string in the common case.
 std::optional<double> Utf8DateTextToDays(QByteArrayView utf8, const QDate& today);

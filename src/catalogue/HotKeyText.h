@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QString>
 
 // Hot keys of services: the low byte is a Windows virtual-key code, which keeps lists portable
@@ -23,6 +22,3 @@ QString HotKeyToText(quint16 hotKey);
 // takes the first key code from 8 upwards whose name matches the rest in any letter case. 0 when
 // nothing matches.
 quint16 TextToHotKey(const QString& text);
-
-// The same key as a menu shortcut; empty for no hot key or a key Qt has no code for.
-QKeySequence HotKeyToKeySequence(quint16 hotKey);

@@ -7,10 +7,25 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
+
+namespace {
+
+bool running = false;
+
+} // namespace
+
+bool ServiceListFetch::isRunning() {
+    return running;
+}
 
 ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* parent,
                                                   const Limits& limits, QByteArray* body) {
     body->clear();
+    if (running)
+        return Outcome::Busy;
+    const QScopedValueRollback<bool> guard(running, true);
+
     QNetworkAccessManager network;
     QNetworkRequest request(url);
     request.setTransferTimeout(limits.silenceTimeoutMs);
@@ -31,6 +46,8 @@ ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* pare
     progress->setValue(0); // starts the moment after which the dialog shows
 
     Outcome outcome = Outcome::Ok;
+    // Set as the dialog's destruction starts, while the guard still points at what is left of it.
+    bool dialogGone = false;
     const auto refuse = [&](Outcome why) {
         if (outcome == Outcome::Ok)
             outcome = why;
@@ -39,6 +56,11 @@ ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* pare
     QEventLoop loop;
     QObject::connect(progress.data(), &QProgressDialog::canceled, reply,
                      [&] { refuse(Outcome::Cancelled); });
+    // The dialog goes with its parent: the window that asked for the list is being destroyed.
+    QObject::connect(progress.data(), &QObject::destroyed, reply, [&] {
+        dialogGone = true;
+        refuse(Outcome::Interrupted);
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limits.maxBytes)
@@ -52,13 +74,19 @@ ServiceListFetch::Outcome ServiceListFetch::fetch(const QUrl& url, QWidget* pare
     // The label rather than the bar shows progress: setValue on a modal dialog would run the
     // event loop from inside this handler.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-        if (progress)
+        if (!dialogGone)
             progress->setLabelText(url.toDisplayString() + QStringLiteral("\n") +
                                    QLocale().formattedDataSize(received));
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Queued, so that the caller goes on (and may show a box) only once the reply's own
+    // handlers have returned.
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
     if (!reply->isFinished())
         loop.exec();
+    // The application's exit ends every event loop, this one too, before the answer came.
+    if (!reply->isFinished())
+        refuse(Outcome::Interrupted);
 
     if (outcome == Outcome::Ok) {
         body->append(reply->readAll());

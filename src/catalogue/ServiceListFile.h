@@ -3,13 +3,12 @@
 #include "catalogue/ServiceTreeNode.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
 #include <vector>
 
-class Dialogs;
-class QWidget;
 class QXmlStreamWriter;
 
 // The service list document: XML 1.0 in UTF-8, a root "services" with "version" "1.2" and
@@ -28,8 +27,6 @@ QByteArray WriteServiceList(const std::vector<const ServiceNode*>& nodes, bool a
 bool WriteServiceListFile(const QString& path, const QByteArray& bytes, QString* error);
 
 struct ServiceListReadOptions {
-    Dialogs& dialogs; // the records report bad elements here
-    QWidget* parent = nullptr;
     bool allowFolders = true;
     QDate today; // for two-digit years in dates
 };
@@ -42,9 +39,21 @@ enum class ServiceListStatus {
     TooDeep,     // folders nested deeper than MaxFolderDepth
 };
 
+struct ServiceListReadResult {
+    ServiceListStatus status = ServiceListStatus::Ok;
+    // One for each element whose record reported a problem, in document order. The record is
+    // added all the same.
+    std::vector<RecordProblem> problems;
+    // What the XML parser found wrong and where, for the log.
+    QString parserError;
+};
+
 // Reads a document and appends its items as the last children of into. Each child of the root
 // element named "folder" is a folder; anything else, comments and stray text included, is read
 // as a service. Without folders allowed, a folder's services land in into, in document order.
-// A malformed document adds nothing; on a later failure the items read so far stay.
-ServiceListStatus ReadServiceList(QByteArray document, ServiceNode& into,
-                                  const ServiceListReadOptions& options);
+// The document must be well-formed XML (with namespaces) in the encoding it declares; internal
+// entities are expanded within the parser's limits, external ones are never fetched. A document
+// that is not well-formed adds nothing and reports no problems; on a later failure the items
+// read so far stay.
+ServiceListReadResult ReadServiceList(QByteArrayView document, ServiceNode& into,
+                                      const ServiceListReadOptions& options);

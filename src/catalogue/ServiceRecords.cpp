@@ -2,35 +2,20 @@
 
 #include "catalogue/DateText.h"
 #include "catalogue/HotKeyText.h"
-#include "platform/Dialogs.h"
 #include "search/QueryBuilder.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamWriter>
 
 #include <optional>
 
 namespace {
 
-const char* const kUnsupportedVersion = "This version of the service list is no longer supported.";
-const char* const kCorruptElement = "Service file is either corrupt, incomplete, or your version "
-                                    "of Vorlix needs to be updated.";
-
 // Lists older than 1.2 are no longer read. The versions compare as text, code by code, so
 // "1.10" counts as older than "1.2".
 bool isSupportedVersion(const XmlReadContext& context) {
     return context.hasRootVersion &&
            QString::compare(context.rootVersion, QLatin1String("1.2"), Qt::CaseSensitive) >= 0;
-}
-
-bool checkVersion(const XmlReadContext& context) {
-    if (isSupportedVersion(context))
-        return true;
-    context.dialogs.error(context.parent, QString::fromLatin1(kUnsupportedVersion));
-    return false;
-}
-
-void reportCorrupt(const XmlReadContext& context) {
-    context.dialogs.error(context.parent, QString::fromLatin1(kCorruptElement));
 }
 
 std::optional<qint32> readInteger(const QString& text) {
@@ -82,11 +67,20 @@ bool readOptionalHotKey(const XmlElementReader& element, quint16& field) {
     return true;
 }
 
-QDate todayOf(const XmlReadContext& context) {
-    return context.today.isValid() ? context.today : QDate::currentDate();
-}
-
 } // namespace
+
+QString RecordProblemText(RecordProblem problem) {
+    switch (problem) {
+    case RecordProblem::UnsupportedVersion:
+        return QCoreApplication::translate(
+            "ServiceRecords", "This version of the service list is no longer supported.");
+    case RecordProblem::CorruptElement:
+        break;
+    }
+    return QCoreApplication::translate("ServiceRecords",
+                                       "Service file is either corrupt, incomplete, or your "
+                                       "version of Vorlix needs to be updated.");
+}
 
 TBasicNodeData::TBasicNodeData(const QString& name)
     : Name(name) {}
@@ -119,10 +113,11 @@ void TServiceData::SaveToXml(QXmlStreamWriter& xml) const {
         xml.writeAttribute(QStringLiteral("hotkey"), hotKey);
 }
 
-void TServiceData::LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) {
-    if (!checkVersion(context))
-        return;
-    const QDate today = todayOf(context);
+std::optional<RecordProblem> TServiceData::LoadFromXml(const XmlElementReader& element,
+                                                       const XmlReadContext& context) {
+    if (!isSupportedVersion(context))
+        return RecordProblem::UnsupportedVersion;
+    const QDate& today = context.today;
     const bool ok =
         readRequiredText(element, "name", Name) && readRequiredText(element, "query", Query) &&
         readOptionalInteger(element, "method", Method) &&
@@ -130,7 +125,8 @@ void TServiceData::LoadFromXml(const XmlElementReader& element, const XmlReadCon
         readOptionalDate(element, "updated", today, Updated) &&
         readOptionalHotKey(element, HotKey) && readOptionalInteger(element, "image", ImageIndex);
     if (!ok)
-        reportCorrupt(context);
+        return RecordProblem::CorruptElement;
+    return std::nullopt;
 }
 
 std::unique_ptr<TBasicNodeData> TServiceData::clone() const {
@@ -149,13 +145,15 @@ void TFolderData::SaveToXml(QXmlStreamWriter& xml) const {
         xml.writeAttribute(QStringLiteral("image"), QString::number(ImageIndex));
 }
 
-void TFolderData::LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) {
-    if (!checkVersion(context))
-        return;
+std::optional<RecordProblem> TFolderData::LoadFromXml(const XmlElementReader& element,
+                                                      const XmlReadContext& context) {
+    if (!isSupportedVersion(context))
+        return RecordProblem::UnsupportedVersion;
     const bool ok = readRequiredText(element, "name", Name) &&
                     readOptionalInteger(element, "image", ImageIndex);
     if (!ok)
-        reportCorrupt(context);
+        return RecordProblem::CorruptElement;
+    return std::nullopt;
 }
 
 std::unique_ptr<TBasicNodeData> TFolderData::clone() const {

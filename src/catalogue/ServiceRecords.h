@@ -8,8 +8,6 @@
 #include <optional>
 
 class Codepage;
-class Dialogs;
-class QWidget;
 class QXmlStreamWriter;
 
 // The attributes of one element of a service list, whatever parser read it.
@@ -26,15 +24,22 @@ public:
     }
 };
 
-// What a record needs while it reads itself: the list's version (from the root element), where
-// to report problems, and today's date for two-digit years.
+// What a record needs while it reads itself: the list's version (from the root element) and
+// today's date for two-digit years.
 struct XmlReadContext {
-    Dialogs& dialogs;
-    QWidget* parent = nullptr;
     bool hasRootVersion = false;
     QString rootVersion;
     QDate today;
 };
+
+// Why a record could not read its element. The caller tells the user, one message per element.
+enum class RecordProblem {
+    UnsupportedVersion, // the list is older than 1.2; nothing was read
+    CorruptElement,     // a required attribute is missing or a value does not convert
+};
+
+// The message for a problem, as the user sees it.
+QString RecordProblemText(RecordProblem problem);
 
 // The record of one node of a service tree: a service or a folder. The node owns it.
 class TBasicNodeData {
@@ -49,9 +54,9 @@ public:
 
     // Writes the record's start element and its attributes; the caller adds children and ends it.
     virtual void SaveToXml(QXmlStreamWriter& xml) const = 0;
-    // Fills the record from an element; problems are reported through context.dialogs and the
-    // fields read so far keep their values.
-    virtual void LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) = 0;
+    // Fills the record from an element. On a problem the fields read so far keep their values.
+    [[nodiscard]] virtual std::optional<RecordProblem>
+    LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) = 0;
     virtual std::unique_ptr<TBasicNodeData> clone() const = 0;
 };
 
@@ -69,7 +74,8 @@ public:
     QString QueryUrl(const QString& term, const Codepage& codepage) const;
 
     void SaveToXml(QXmlStreamWriter& xml) const override;
-    void LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) override;
+    [[nodiscard]] std::optional<RecordProblem> LoadFromXml(const XmlElementReader& element,
+                                                           const XmlReadContext& context) override;
     std::unique_ptr<TBasicNodeData> clone() const override;
 };
 
@@ -78,6 +84,7 @@ public:
     explicit TFolderData(const QString& name = QString());
 
     void SaveToXml(QXmlStreamWriter& xml) const override;
-    void LoadFromXml(const XmlElementReader& element, const XmlReadContext& context) override;
+    [[nodiscard]] std::optional<RecordProblem> LoadFromXml(const XmlElementReader& element,
+                                                           const XmlReadContext& context) override;
     std::unique_ptr<TBasicNodeData> clone() const override;
 };

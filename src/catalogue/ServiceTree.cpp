@@ -232,11 +232,11 @@ void TServiceTree::syncExpandedFlags() {
 
 void TServiceTree::startDrag(Qt::DropActions) {
     syncExpandedFlags();
-    QMimeData* data = m_model->mimeData(selectionModel()->selectedIndexes());
-    if (!data)
+    QMimeData* payload = m_model->mimeData(selectionModel()->selectedIndexes());
+    if (!payload)
         return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(payload);
     // The target tree moves or copies by itself; nothing is taken away here after the drop.
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }

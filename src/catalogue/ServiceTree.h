@@ -92,7 +92,9 @@ public:
     [[nodiscard]] bool ExportSelection(const QString& path, QString* error = nullptr);
     // Reads a list from path (a file or an address; it becomes DataFile) or, without one, from
     // DataFile. Without a folder the tree is replaced; with one the items are added inside it.
-    // A failure shows "Could load file: " with the path and returns false.
+    // A failure shows "Could load file: " with the path and returns false. While a list is being
+    // fetched from an address, a load of this tree, or of any tree from an address, is refused
+    // that way and changes nothing. When the tree is destroyed during a fetch, returns false.
     bool LoadList(const QString& path = QString(), ServiceNode* folder = nullptr);
 
     // Fills item's menu with one entry per child of node: "(Select All)" first, then services
@@ -115,6 +117,7 @@ protected:
                       const QModelIndex& index) const override;
 
 private:
+    bool loadFrom(const QString& source, ServiceNode* folder);
     void applyExpandedFlags(const QModelIndex& parent, int first, int last);
     // Takes the view's expanded state into the nodes before they are written or dragged.
     void syncExpandedFlags();
@@ -132,6 +135,7 @@ private:
     quint64 m_changeCount = 0;
     bool m_allowFolders = true;
     bool m_dropping = false;
+    bool m_loading = false; // inside LoadList, which may wait for a fetch
     ServiceListFetch::Limits m_fetchLimits;
     std::function<bool()> m_replaceCheck;
 };

@@ -54,51 +54,78 @@ bool TServiceTree::ExportSelection(const QString& path, QString* error) {
 }
 
 bool TServiceTree::LoadList(const QString& path, ServiceNode* folder) {
+    const QString source = path.isEmpty() ? m_dataFile : path;
+    // A fetch waits in an event loop in which other commands go on running, and one of them may
+    // ask this tree, or another, for a load meanwhile. That load is refused and changes nothing.
+    if (m_loading || (IsUrl(source) && ServiceListFetch::isRunning())) {
+        qWarning("%s: refused while another list is being loaded", qPrintable(source));
+        m_dialogs.error(window(), tr("Could load file: ") + source);
+        return false;
+    }
+    const QPointer<TServiceTree> alive(this);
+    m_loading = true;
+    const bool loaded = loadFrom(source, folder);
+    if (alive)
+        m_loading = false;
+    return loaded;
+}
+
+bool TServiceTree::loadFrom(const QString& source, ServiceNode* folder) {
     if (!folder)
         m_model->clear();
-    if (!path.isEmpty())
-        m_dataFile = path;
-    const QString source = m_dataFile;
+    m_dataFile = source;
 
-    // A fetch runs the event loop; the folder, or the whole tree, may be gone when it ends.
+    // A fetch, and every box shown, runs the event loop: the folder, or the whole tree, may be
+    // gone when it ends.
     const bool folderIsRoot = folder == rootNode();
     const QPersistentModelIndex folderIndex(indexOf(folder));
     const QPointer<TServiceTree> alive(this);
+    const auto target = [&]() -> ServiceNode* {
+        if (!folder || !m_allowFolders || folderIsRoot)
+            return rootNode();
+        return folderIndex.isValid() ? nodeAt(folderIndex) : nullptr;
+    };
     QByteArray document;
     bool read = false;
-    if (IsUrl(source))
-        read = ServiceListFetch::fetch(QUrl(source), this, m_fetchLimits, &document) ==
-               ServiceListFetch::Outcome::Ok;
-    else
+    if (IsUrl(source)) {
+        const ServiceListFetch::Outcome outcome =
+            ServiceListFetch::fetch(QUrl(source), this, m_fetchLimits, &document);
+        // Interrupted: the program is ending, or the tree went away, while the fetch waited.
+        if (!alive || outcome == ServiceListFetch::Outcome::Interrupted)
+            return false;
+        read = outcome == ServiceListFetch::Outcome::Ok;
+    } else {
         read = readLocalFile(source, &document);
-    if (!alive)
-        return false;
-
-    ServiceNode* target = rootNode();
-    if (folder && m_allowFolders && !folderIsRoot) {
-        target = folderIndex.isValid() ? nodeAt(folderIndex) : nullptr;
-        read = read && target;
     }
 
-    ServiceListStatus status = ServiceListStatus::NotWellFormed;
+    ServiceListReadResult result{ServiceListStatus::NotWellFormed, {}, {}};
     ServiceNode staging;
-    if (read) {
-        const ServiceListReadOptions options{m_dialogs, window(), m_allowFolders,
-                                             m_clock.now().date()};
-        status = ReadServiceList(std::move(document), staging, options);
+    if (read && target()) {
+        const ServiceListReadOptions options{m_allowFolders, m_clock.now().date()};
+        result = ReadServiceList(document, staging, options);
     }
-    const bool added = !staging.children.empty();
-    if (target)
-        m_model->appendSubtrees(target, std::move(staging.children));
+    document = QByteArray();
+    for (const RecordProblem problem : result.problems) {
+        m_dialogs.error(window(), RecordProblemText(problem));
+        if (!alive)
+            return false;
+    }
+    ServiceNode* into = target();
+    const bool added = into && !staging.children.empty();
+    if (into)
+        m_model->appendSubtrees(into, std::move(staging.children));
 
-    if (status == ServiceListStatus::Ok) {
+    // The folder to load into may have gone while a box was shown.
+    if (result.status == ServiceListStatus::Ok && into) {
         setDataChanged(false);
         return true;
     }
     if (added)
         setDataChanged(true);
-    if (status == ServiceListStatus::TooDeep)
+    if (result.status == ServiceListStatus::TooDeep)
         qWarning("%s nests folders deeper than %d levels", qPrintable(source), MaxFolderDepth);
-    m_dialogs.error(window(), QStringLiteral("Could load file: ") + source);
+    if (!result.parserError.isEmpty())
+        qWarning("%s: %s", qPrintable(source), qPrintable(result.parserError));
+    m_dialogs.error(window(), tr("Could load file: ") + source);
     return false;
 }

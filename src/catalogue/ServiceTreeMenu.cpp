@@ -1,6 +1,6 @@
 #include "catalogue/ServiceTreeMenu.h"
 
-#include "catalogue/HotKeyText.h"
+#include "catalogue/HotKeySequence.h"
 #include "catalogue/ServiceTree.h"
 #include "catalogue/ServiceTreeIcons.h"
 

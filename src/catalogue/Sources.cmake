@@ -1,15 +1,23 @@
-# Service records, tree nodes and their stream, date text and the list files: domain code.
-find_package(pugixml REQUIRED)
+# Service records, tree nodes and their stream, date and hot-key text and the list files: domain
+# code. Lists are read with expat, which checks that a document is well-formed, honours its
+# encoding and bounds entity expansion.
+find_package(EXPAT REQUIRED)
 target_sources(vorlix_domain PRIVATE
     catalogue/DateText.cpp
-    catalogue/ServiceTreeNode.cpp
-)
-
-# The service tree control, its menus and the remote list fetch with its progress dialog.
-target_sources(vorlix_lib PRIVATE
     catalogue/HotKeyText.cpp
-    catalogue/ServiceRecords.cpp
     catalogue/ServiceListFile.cpp
+    catalogue/ServiceListReader.cpp
+    catalogue/ServiceRecords.cpp
+    catalogue/ServiceTreeNode.cpp
+    catalogue/ServiceTreeStream.cpp
+    catalogue/XmlSingleByteEncoding.cpp
+)
+target_link_libraries(vorlix_domain PRIVATE EXPAT::EXPAT)
+
+# The service tree control, its menus, key sequences and the remote list fetch with its
+# progress dialog.
+target_sources(vorlix_lib PRIVATE
+    catalogue/HotKeySequence.cpp
     catalogue/ServiceListFetch.cpp
     catalogue/ServiceTree.cpp
     catalogue/ServiceTreeDelegate.cpp
@@ -17,6 +25,4 @@ target_sources(vorlix_lib PRIVATE
     catalogue/ServiceTreeIcons.cpp
     catalogue/ServiceTreeMenu.cpp
     catalogue/ServiceTreeModel.cpp
-    catalogue/ServiceTreeStream.cpp
 )
-target_link_libraries(vorlix_lib PRIVATE pugixml::pugixml)

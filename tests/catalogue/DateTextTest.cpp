@@ -80,6 +80,17 @@ TEST(DateText, ReadingFromUtf8AgreesWithReadingFromAString) {
     }
 }
 
+// Today comes from the caller's clock; without it a short year has no century, while a year
+// of four digits needs none.
+TEST(DateTextReadTest, WithoutTodayOnlyFourDigitYearsAreDates) {
+    EXPECT_FALSE(DateTextToDays(QStringLiteral("11/12/26 10:30:45 AM"), QDate()));
+    EXPECT_FALSE(Utf8DateTextToDays(QByteArrayView("11/12/26 10:30:45 AM"), QDate()));
+    EXPECT_FALSE(DateTextToDays(QStringLiteral("11/12/26"), QDate()));
+    const auto full = DateTextToDays(QStringLiteral("11/12/2026 10:30:45 AM"), QDate());
+    ASSERT_TRUE(full);
+    EXPECT_EQ(*full, DateTimeToDays(at(2026, 12, 11, 10, 30, 45)));
+}
+
 TEST(DateTextWriteTest, MillisecondsRoundIntoTheNextDay) {
     EXPECT_EQ(DaysToDateText(0.99999999999), QStringLiteral("31/12/99 12:00:00 AM"));
 }

@@ -100,15 +100,4 @@ TEST(HotKeyTextReadTest, EveryWrittenNameReadsBackToAKeyOfTheSameName) {
     }
 }
 
-TEST(HotKeyTextKeySequenceTest, MenuShortcutsMatchTheHotKeys) {
-    EXPECT_EQ(HotKeyToKeySequence(Ctrl | Shift | 0x74),
-              QKeySequence(QStringLiteral("Ctrl+Shift+F5")));
-    EXPECT_EQ(HotKeyToKeySequence(Alt | 0x41), QKeySequence(QStringLiteral("Alt+A")));
-    EXPECT_EQ(HotKeyToKeySequence(0xBA), QKeySequence(QStringLiteral(";")));
-    EXPECT_EQ(HotKeyToKeySequence(0x67),
-              QKeySequence(QKeyCombination(Qt::KeypadModifier, Qt::Key_7)));
-    EXPECT_TRUE(HotKeyToKeySequence(0).isEmpty());
-    EXPECT_TRUE(HotKeyToKeySequence(Ctrl | 0x07).isEmpty());
-}
-
 } // namespace

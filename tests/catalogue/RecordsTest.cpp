@@ -2,7 +2,6 @@
 #include "catalogue/HotKeyText.h"
 #include "catalogue/RecordsXmlReader.h"
 #include "platform/Codepage.h"
-#include "support/FakeDialogs.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -30,16 +29,18 @@ QString writeElement(const TBasicNodeData& record) {
     return text.mid(start, text.size() - start - QStringLiteral("</services>").size());
 }
 
-// Reads the first element inside the root of a list text into the record.
-void readFirstElement(const QString& list, TBasicNodeData& record, FakeDialogs& dialogs) {
+// Reads the first element inside the root of a list text into the record; the message of the
+// problem it reports, if any, goes to problems.
+void readFirstElement(const QString& list, TBasicNodeData& record, QStringList& problems) {
     QXmlStreamReader xml(list);
     ASSERT_TRUE(xml.readNextStartElement());
-    XmlReadContext context{dialogs};
+    XmlReadContext context;
     context.hasRootVersion = xml.attributes().hasAttribute(QLatin1String("version"));
     context.rootVersion = xml.attributes().value(QLatin1String("version")).toString();
     context.today = kToday;
     ASSERT_TRUE(xml.readNextStartElement());
-    record.LoadFromXml(StreamElementReader(xml.attributes()), context);
+    if (const auto problem = record.LoadFromXml(StreamElementReader(xml.attributes()), context))
+        problems << RecordProblemText(*problem);
 }
 
 QString inList(const QString& element, const QString& version = QStringLiteral("1.2")) {
@@ -47,9 +48,9 @@ QString inList(const QString& element, const QString& version = QStringLiteral("
            QStringLiteral("</services>");
 }
 
-template <typename Record> Record roundTrip(const Record& written, FakeDialogs& dialogs) {
+template <typename Record> Record roundTrip(const Record& written, QStringList& problems) {
     Record read;
-    readFirstElement(inList(writeElement(written)), read, dialogs);
+    readFirstElement(inList(writeElement(written)), read, problems);
     return read;
 }
 
@@ -94,7 +95,7 @@ TEST(RecordsWriteTest, FolderImageIsWrittenOnlyWhenNotZero) {
 }
 
 TEST(RecordsRoundTripTest, AServiceReadsBackAsWritten) {
-    FakeDialogs dialogs;
+    QStringList problems;
     TServiceData service(QStringLiteral("Ünïcode <name>"));
     service.Query = QStringLiteral("http://host/s?a=$s&b=日本");
     service.Method = 1;
@@ -102,22 +103,22 @@ TEST(RecordsRoundTripTest, AServiceReadsBackAsWritten) {
     service.Updated = DateTimeToDays(QDateTime(QDate(2001, 2, 3), QTime(12, 59, 59)));
     service.ImageIndex = 7;
     service.HotKey = HotKeyFlag::Alt | 0x6A;
-    expectSameService(service, roundTrip(service, dialogs));
+    expectSameService(service, roundTrip(service, problems));
 
     TServiceData plain(QStringLiteral("Plain"));
-    expectSameService(plain, roundTrip(plain, dialogs));
-    EXPECT_TRUE(dialogs.shown.isEmpty());
+    expectSameService(plain, roundTrip(plain, problems));
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 TEST(RecordsRoundTripTest, AFolderReadsBackAsWritten) {
-    FakeDialogs dialogs;
+    QStringList problems;
     TFolderData folder(QStringLiteral("Search"));
     folder.ImageIndex = 3;
-    const TFolderData read = roundTrip(folder, dialogs);
+    const TFolderData read = roundTrip(folder, problems);
     EXPECT_EQ(read.Name, folder.Name);
     EXPECT_EQ(read.ImageIndex, 3);
     EXPECT_TRUE(read.IsFolder);
-    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 TEST(RecordsRoundTripTest, ACloneIsAnIndependentCopyOfTheSameClass) {
@@ -151,19 +152,19 @@ TEST_P(RecordsVersionTest, OnlyVersionsFromOnePointTwoAsTextAreRead) {
     const QString list =
         c.version ? inList(element, *c.version)
                   : QStringLiteral("<services>") + element + QStringLiteral("</services>");
-    FakeDialogs dialogs;
+    QStringList problems;
     TServiceData service;
-    readFirstElement(list, service, dialogs);
+    readFirstElement(list, service, problems);
     TFolderData folder;
     readFirstElement(QString(list).replace(QLatin1String("service "), QLatin1String("folder ")),
-                     folder, dialogs);
+                     folder, problems);
     if (c.accepted) {
-        EXPECT_TRUE(dialogs.shown.isEmpty());
+        EXPECT_TRUE(problems.isEmpty());
         EXPECT_EQ(service.Name, QStringLiteral("N"));
         EXPECT_EQ(service.Method, 1);
         EXPECT_EQ(folder.Name, QStringLiteral("N"));
     } else {
-        EXPECT_EQ(dialogs.texts(), QStringList({kUnsupported, kUnsupported}));
+        EXPECT_EQ(problems, QStringList({kUnsupported, kUnsupported}));
         EXPECT_TRUE(service.Name.isEmpty());
         EXPECT_EQ(service.Method, 0);
         EXPECT_EQ(service.ImageIndex, 2);
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"Older", QStringLiteral("1.1"), false},
                       VersionCase{"Empty", QString(), false},
                       VersionCase{"Missing", std::nullopt, false}),
-    [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<VersionCase>& test) { return test.param.name; });
 
 struct BadElementCase {
     const char* name;
@@ -204,10 +205,10 @@ class RecordsBadElementTest : public ::testing::TestWithParam<BadElementCase> {}
 
 TEST_P(RecordsBadElementTest, KeepsWhatWasReadBeforeTheFault) {
     const BadElementCase& c = GetParam();
-    FakeDialogs dialogs;
+    QStringList problems;
     TServiceData service;
-    readFirstElement(inList(c.element), service, dialogs);
-    EXPECT_EQ(dialogs.texts(), c.corrupt ? QStringList{kCorrupt} : QStringList());
+    readFirstElement(inList(c.element), service, problems);
+    EXPECT_EQ(problems, c.corrupt ? QStringList{kCorrupt} : QStringList());
     EXPECT_EQ(service.Name, c.expectedName);
     EXPECT_EQ(service.Query, c.expectedQuery);
     EXPECT_EQ(service.Method, c.expectedMethod);
@@ -248,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadElementCase{"OtherMethodValuesAreKept",
                        QStringLiteral("<service name=\"N\" query=\"Q\" method=\"-3\"/>"), false,
                        QStringLiteral("N"), QStringLiteral("Q"), -3, false, false, 0, 2}),
-    [](const ::testing::TestParamInfo<BadElementCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadElementCase>& test) { return test.param.name; });
 
 TEST(RecordsBadElementTest, AFolderWithoutNameIsCorrupt) {
-    FakeDialogs dialogs;
+    QStringList problems;
     TFolderData folder;
-    readFirstElement(inList(QStringLiteral("<folder image=\"1\"/>")), folder, dialogs);
-    EXPECT_EQ(dialogs.texts(), QStringList{kCorrupt});
+    readFirstElement(inList(QStringLiteral("<folder image=\"1\"/>")), folder, problems);
+    EXPECT_EQ(problems, QStringList{kCorrupt});
     EXPECT_EQ(folder.ImageIndex, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace TreeText;
@@ -280,23 +281,23 @@ TEST_F(ServiceListTest, BadDocumentsEndTheLoadWithoutCrashOrHang) {
         bool changed;
     };
     const Case cases[] = {
-        {"empty file", "", false, "", false},
-        {"binary garbage", garbage, false, "", false},
-        {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->", false, "", false},
+        {"empty file", "", false, QString(), false},
+        {"binary garbage", garbage, false, QString(), false},
+        {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->", false, QString(), false},
         {"not well-formed: nothing is added",
-         "<services version=\"1.2\"><service name=\"a\" query=\"1\"/><oops></services>", false, "",
-         false},
+         "<services version=\"1.2\"><service name=\"a\" query=\"1\"/><oops></services>", false,
+         QString(), false},
         {"an expanded value that is no Boolean: what was read stays",
          "<services version=\"1.2\"><service name=\"a\" query=\"1\"/><folder name=\"F\" "
          "expanded=\"maybe\"><service name=\"b\" query=\"2\"/></folder><service name=\"c\" "
          "query=\"3\"/></services>",
-         false, "a,F[b]", true},
+         false, QStringLiteral("a,F[b]"), true},
         {"expanded as numbers and in any case",
          "<services version=\"1.2\"><folder name=\"F\" expanded=\"-1\"/><folder name=\"G\" "
          "expanded=\"fALSE\"/><folder name=\"H\" expanded=\"0\"/></services>",
-         true, "F[],G[],H[]", false},
+         true, QStringLiteral("F[],G[],H[]"), false},
         {"folders nested too deep", deep, false, deepKept, true},
-        {"an entity bomb is not expanded", bomb, true, "&lol8;", false},
+        {"an entity bomb stops at the parser's limit", bomb, false, QString(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,6 +312,164 @@ TEST_F(ServiceListTest, BadDocumentsEndTheLoadWithoutCrashOrHang) {
         if (!c.loads) {
             ASSERT_FALSE(context.dialogs->shown.isEmpty());
             EXPECT_EQ(context.dialogs->shown.last().text, kCouldLoad + file);
+        }
+    }
+}
+
+// Documents that are not well-formed XML, each after an element that reads well: the load ends
+// with the one box, nothing is added, and nothing of the document is saved back.
+TEST_F(ServiceListTest, ADocumentThatIsNotWellFormedEndsTheLoad) {
+    const QByteArray good = "<service name=\"good\" query=\"1\"/>";
+    struct Case {
+        const char* what;
+        QByteArray document;
+    };
+    const Case cases[] = {
+        {"a bare ampersand", list(good + "<service name=\"a & b\" query=\"1\"/>")},
+        {"the same attribute twice", list(good + "<service name=\"a\" name=\"b\" query=\"1\"/>")},
+        {"a second root element", list(good) + "<services version=\"1.2\"/>\n"},
+        {"text after the root", list(good) + "trailing text\n"},
+        {"'<' inside an attribute value", list(good + "<service name=\"a<b\" query=\"1\"/>")},
+        {"an undeclared entity", list(good + "<service name=\"&nbsp;\" query=\"1\"/>")},
+        {"bytes that are not UTF-8", list(good + "<service name=\"caf\xe9\" query=\"1\"/>")},
+        {"a control character", list(good + "<service name=\"a\x01b\" query=\"1\"/>")},
+        {"an undeclared entity under an external DTD",
+         "<!DOCTYPE services SYSTEM \"services.dtd\"><services version=\"1.2\">" + good +
+             "&e;</services>"},
+        {"an external entity", "<!DOCTYPE services [<!ENTITY e SYSTEM \"/etc/hostname\">]>"
+                               "<services version=\"1.2\">" +
+                                   good + "&e;</services>"},
+        {"an unbound namespace prefix", list(good + "<x:folder name=\"F\"/>")},
+        {"an encoding the system does not know",
+         "<?xml version=\"1.0\" encoding=\"x-no-such-set\"?><services version=\"1.2\">" + good +
+             "</services>"},
+        {"a byte windows-1252 leaves undefined",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><services version=\"1.2\">" + good +
+             "<service name=\"\x81\" query=\"1\"/></services>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.dialogs->clear();
+        const QString file = path(QStringLiteral("malformed.vrd"));
+        writeFile(file, c.document);
+        auto tree = makeTree();
+        EXPECT_FALSE(tree->LoadList(file));
+        EXPECT_EQ(describe(*tree), QString());
+        EXPECT_FALSE(tree->DataChanged());
+        EXPECT_EQ(tree->DataFile(), file);
+        ASSERT_EQ(context.dialogs->shown.size(), 1);
+        EXPECT_EQ(context.dialogs->shown[0].kind, QStringLiteral("error"));
+        EXPECT_EQ(context.dialogs->shown[0].text, kCouldLoad + file);
+    }
+}
+
+// The document's own encoding decides what its bytes mean; the list is saved back in UTF-8.
+TEST_F(ServiceListTest, TheDeclaredEncodingIsHonoured) {
+    const auto utf16 = [](const QString& text, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xff);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    const QString utf16Document =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><services version=\"1.2\">"
+                       "<service name=\"Größe €\" query=\"1\"/></services>");
+    const auto declared = [](const char* encoding, const QByteArray& name) -> QByteArray {
+        return "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) +
+               "\"?><services version=\"1.2\"><service name=\"" + name +
+               "\" query=\"1\"/></services>";
+    };
+    struct Case {
+        const char* what;
+        QByteArray document;
+        QString name;
+    };
+    const Case cases[] = {
+        {"UTF-8",
+         declared("UTF-8", "Gr\xc3\xb6\xc3\x9f"
+                           "e \xe2\x82\xac"),
+         QStringLiteral("Größe €")},
+        {"UTF-16, little-endian", utf16(utf16Document, false), QStringLiteral("Größe €")},
+        {"UTF-16, big-endian", utf16(utf16Document, true), QStringLiteral("Größe €")},
+        {"ISO-8859-1",
+         declared("ISO-8859-1", "Gr\xf6\xdf"
+                                "e \xa4"),
+         QStringLiteral("Größe ¤")},
+        {"Windows-1252",
+         declared("windows-1252", "\x93Gr\xf6\xdf"
+                                  "e\x94 \x80"),
+         QStringLiteral("“Größe” €")},
+        {"ISO-8859-15",
+         declared("iso-8859-15", "Gr\xf6\xdf"
+                                 "e \xa4"),
+         QStringLiteral("Größe €")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("encoded.vrd"));
+        writeFile(file, c.document);
+        auto tree = makeTree();
+        ASSERT_TRUE(tree->LoadList(file));
+        EXPECT_EQ(describe(*tree), c.name);
+        const QString copy = path(QStringLiteral("copy.vrd"));
+        ASSERT_TRUE(tree->SaveList(copy));
+        EXPECT_TRUE(readFile(copy).contains(QByteArray("name=\"" + c.name.toUtf8() + "\"")));
+        EXPECT_TRUE(context.dialogs->shown.isEmpty());
+    }
+}
+
+TEST_F(ServiceListTest, InternalEntitiesAreExpanded) {
+    writeFile(path(QStringLiteral("entities.vrd")),
+              "<?xml version=\"1.0\"?>\n"
+              "<!DOCTYPE services [\n"
+              "  <!ENTITY site \"https://example.org\">\n"
+              "  <!ENTITY search \"&site;/search?q=$s&amp;l=en\">\n"
+              "  <!ENTITY pair \"<service name='x' query='&site;/x'/><service name='y' "
+              "query='2'/>\">\n"
+              "]>\n"
+              "<services version=\"1.2\"><service name=\"Example &#38; Co\" query=\"&search;\"/>"
+              "<folder name=\"F\">&pair;</folder></services>\n");
+    auto tree = makeTree();
+    ASSERT_TRUE(tree->LoadList(path(QStringLiteral("entities.vrd"))));
+    EXPECT_EQ(describe(*tree), QStringLiteral("Example & Co,F[x,y]"));
+    const auto* example =
+        dynamic_cast<const TServiceData*>(tree->rootNode()->child(0)->record.get());
+    ASSERT_NE(example, nullptr);
+    EXPECT_EQ(example->Query, QStringLiteral("https://example.org/search?q=$s&l=en"));
+    const auto* x =
+        dynamic_cast<const TServiceData*>(find(*tree, QStringLiteral("x"))->record.get());
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->Query, QStringLiteral("https://example.org/x"));
+    EXPECT_TRUE(context.dialogs->shown.isEmpty());
+}
+
+// "expanded" is "True" or "False" in any case, or any number: 0 false, anything else true.
+TEST_F(ServiceListTest, ExpandedTakesBooleansAndAnyNumber) {
+    struct Case {
+        const char* value;
+        std::optional<bool> expanded; // nothing: the load fails
+    };
+    const Case cases[] = {
+        {"True", true}, {"fALSE", false}, {"-1", true},     {"0", false},
+        {"1.5", true},  {"0.0", false},   {"-0.25", true},  {"2e3", true},
+        {"maybe", {}},  {"", {}},         {"1.5 days", {}}, {"nan", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        context.dialogs->clear();
+        const QString file = path(QStringLiteral("expanded.vrd"));
+        writeFile(file, list("<folder name=\"F\" expanded=\"" + QByteArray(c.value) +
+                             "\"><service name=\"a\" query=\"1\"/></folder>"));
+        auto tree = makeTree();
+        EXPECT_EQ(tree->LoadList(file), c.expanded.has_value());
+        EXPECT_EQ(describe(*tree), QStringLiteral("F[a]"));
+        if (c.expanded) {
+            EXPECT_EQ(tree->isNodeExpanded(find(*tree, QStringLiteral("F"))), *c.expanded);
+            EXPECT_TRUE(context.dialogs->shown.isEmpty());
+        } else {
+            EXPECT_EQ(context.dialogs->texts(), QStringList{kCouldLoad + file});
         }
     }
 }

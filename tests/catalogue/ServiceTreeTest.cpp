@@ -54,10 +54,17 @@ protected:
     TestContext context;
 };
 
+QStringList latin1(const std::vector<const char*>& texts) {
+    QStringList out;
+    for (const char* text : texts)
+        out << QString::fromLatin1(text);
+    return out;
+}
+
 struct MoveCase {
     const char* what;
     const char* tree;
-    QStringList dragged;
+    std::vector<const char*> dragged;
     const char* target; // null: no drop target
     DropMode mode;
     const char* expected;
@@ -133,7 +140,7 @@ TEST_F(ServiceTreeTest, DropWithinATreeMovesTheListedNodesByAttachMode) {
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto tree = makeTree(QString::fromLatin1(c.tree));
-        const auto drag = dragOf(*tree, c.dragged);
+        const auto drag = dragOf(*tree, latin1(c.dragged));
         ServiceNode* target = c.target ? find(*tree, QString::fromLatin1(c.target)) : nullptr;
         EXPECT_TRUE(tree->serviceModel()->dropNodes(drag.get(), target, c.mode));
         EXPECT_EQ(describe(*tree), QString::fromLatin1(c.expected));
@@ -143,7 +150,7 @@ TEST_F(ServiceTreeTest, DropWithinATreeMovesTheListedNodesByAttachMode) {
 
 struct CopyCase {
     const char* what;
-    QStringList dragged;
+    std::vector<const char*> dragged;
     bool targetAllowsFolders;
     const char* targetTree;
     const char* target;
@@ -214,7 +221,7 @@ TEST_F(ServiceTreeTest, DropFromAnotherTreeCopiesAndLeavesTheSourceAlone) {
         SCOPED_TRACE(c.what);
         auto source = makeTree(QStringLiteral("F[x,y,G[z]],a,b"));
         auto target = makeTree(QString::fromLatin1(c.targetTree), c.targetAllowsFolders);
-        const auto drag = dragOf(*source, c.dragged);
+        const auto drag = dragOf(*source, latin1(c.dragged));
         ServiceNode* on = c.target ? find(*target, QString::fromLatin1(c.target)) : nullptr;
         EXPECT_TRUE(target->serviceModel()->dropNodes(drag.get(), on, c.mode));
         EXPECT_EQ(describe(*target), QString::fromLatin1(c.expected));
