@@ -35,13 +35,13 @@ vorlix_build() {
 # The unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 vorlix_build_sanitized() {
     cmake -S "$VORLIX_ROOT" -B "$VORLIX_BUILD-asan" -DVORLIX_SANITIZE=address,undefined \
-        -DVORLIX_BUILD_TESTS=ON -DVORLIX_BUILD_BENCH=OFF
+        -DVORLIX_BUILD_TESTS=ON -DVORLIX_BUILD_BENCH=OFF -DVORLIX_WERROR=ON
     cmake --build "$VORLIX_BUILD-asan" -j "$(nproc)"
 }
 
 # The fuzz targets need clang and a build folder of their own.
 vorlix_build_fuzzers() {
     CC=clang CXX=clang++ cmake -S "$VORLIX_ROOT" -B "$VORLIX_BUILD-fuzz" -DVORLIX_BUILD_FUZZ=ON \
-        -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF
+        -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF -DVORLIX_WERROR=ON
     cmake --build "$VORLIX_BUILD-fuzz" -j "$(nproc)" --target vorlix_fuzzers
 }
