@@ -33,7 +33,7 @@ bool TServiceTree::SaveList(const QString& path, QString* error) {
         m_dataFile = path;
     if (m_dataFile.isEmpty()) {
         if (error)
-            *error = QStringLiteral("No file name given");
+            *error = tr("No file name given");
         return false;
     }
     syncExpandedFlags();

@@ -60,7 +60,7 @@ void TServiceTree::BuildMenu(QAction* item, ServiceNode* node, const GroupMenuHa
     item->setVisible(true);
 
     auto* group = new TServiceGroupMenu(menu);
-    group->setText(QStringLiteral("(Select All)"));
+    group->setText(tr("(Select All)"));
     group->setIcon(serviceImage(3));
     group->setVisible(false);
     group->setNode(this, node);
