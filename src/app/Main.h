@@ -7,6 +7,7 @@
 class AppContext;
 class ActionList;
 class BrowserControl;
+class BrowserPane;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,7 @@ public:
     // Opens a new Simple Browser window, navigated to url (may be empty), and returns its page.
     BrowserControl* openNewWindow(const QString& url);
 
-    BrowserControl* brwWeb() const { return m_brwWeb; }
+    BrowserControl* brwWeb() const;
     ActionList& actions() { return *m_actions; }
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
@@ -119,7 +120,6 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -186,11 +186,10 @@ private:
 
     AppContext& m_ctx;
     ActionList* m_actions = nullptr;
-    BrowserControl* m_brwWeb = nullptr;
+    BrowserPane* m_pane = nullptr;
     // The tool bar, status line and menu bar, made at the first showing.
     bool m_frameBuilt = false;
     QList<QMenu*> m_menuBarMenus;
-    QLineEdit* m_txtBrwAddr = nullptr;
     QLabel* m_statusText = nullptr;
     QString m_statusMessage;
     QMenu* m_pmTray = nullptr;

@@ -148,9 +148,9 @@ TEST_F(MainWindowTest, ThePaneEnablesItsCommandsAsPagesLoad) {
     for (QAction* a : {main().actBrwRefresh, main().actBrwPrint, main().actBrwPrintPreview})
         EXPECT_TRUE(a->isEnabled()) << qPrintable(a->objectName());
 
-    Q_EMIT pane->CommandStateChange(BrowserControl::CommandBack, true);
+    Q_EMIT pane->CommandStateChange(BrowserControl::Command::Back, true);
     EXPECT_TRUE(main().actBrwBack->isEnabled());
-    Q_EMIT pane->CommandStateChange(BrowserControl::CommandForward, false);
+    Q_EMIT pane->CommandStateChange(BrowserControl::Command::Forward, false);
     EXPECT_FALSE(main().actBrwForward->isEnabled());
 }
 

@@ -28,11 +28,12 @@ public:
                          [this] { lines.append(QStringLiteral("DownloadComplete")); });
         QObject::connect(browser, &BrowserControl::DocumentComplete, browser,
                          [this] { lines.append(QStringLiteral("DocumentComplete")); });
-        QObject::connect(
-            browser, &BrowserControl::CommandStateChange, browser,
-            [this](int command, bool enable) {
-                lines.append(QStringLiteral("CommandStateChange %1 %2").arg(command).arg(enable));
-            });
+        QObject::connect(browser, &BrowserControl::CommandStateChange, browser,
+                         [this](BrowserControl::Command command, bool enable) {
+                             lines.append(QStringLiteral("CommandStateChange %1 %2")
+                                              .arg(static_cast<int>(command))
+                                              .arg(enable));
+                         });
         QObject::connect(browser, &BrowserControl::ErrorRaised, browser,
                          [this](const QString& message) {
                              lines.append(QStringLiteral("ErrorRaised ") + message);

@@ -250,7 +250,7 @@ TEST_F(WebEngineBrowserTest, PrintAfterTheDialogWritesThePage) {
         dialog->done(QDialog::Accepted);
     });
 
-    browser.ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser);
+    browser.ExecWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
 
     EXPECT_TRUE(dialogShown);
     QFile file(pdf);
@@ -268,7 +268,7 @@ TEST_F(WebEngineBrowserTest, PrintDialogCancelledPrintsNothing) {
         dialog->reject();
     });
 
-    browser.ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser);
+    browser.ExecWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
 
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(log.indexOf(QStringLiteral("ErrorRaised")), -1);
@@ -286,7 +286,8 @@ TEST_F(WebEngineBrowserTest, PrintPreviewShowsThePages) {
         dialog->reject();
     });
 
-    browser.ExecWB(BrowserControl::ExecPrintPreview, BrowserControl::OptionDontPrompt);
+    browser.ExecWB(BrowserControl::ExecCommand::PrintPreview,
+                   BrowserControl::ExecOption::DontPrompt);
 
     EXPECT_GT(pages, 0);
     EXPECT_EQ(log.indexOf(QStringLiteral("ErrorRaised")), -1);

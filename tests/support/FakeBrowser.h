@@ -30,7 +30,7 @@ public:
     void GoForward() override { calls.append(QStringLiteral("GoForward")); }
     void Refresh() override { calls.append(QStringLiteral("Refresh")); }
     void Stop() override { calls.append(QStringLiteral("Stop")); }
-    void ExecWB(int command, int option) override;
+    void ExecWB(ExecCommand command, ExecOption option) override;
     void Edit(EditAction action) override;
     QString LocationURL() const override { return locationUrl; }
     QString LocationName() const override { return locationName; }

@@ -49,7 +49,9 @@ TEST_F(SimpleBrowserTest, NewWindowIsBuiltAsDescribed) {
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->parentWidget(), nullptr);
     EXPECT_EQ(window->size(), QSize(468, 363));
-    EXPECT_EQ(window->centralWidget(), window->brwWeb());
+    // The page fills the window between the tool bar and the status line.
+    EXPECT_EQ(window->brwWeb()->parentWidget(), window->centralWidget());
+    EXPECT_EQ(window->brwWeb()->geometry(), window->centralWidget()->rect());
     EXPECT_EQ(window->brwWeb()->objectName(), QStringLiteral("brwWeb"));
     EXPECT_EQ(window->menuBar()->objectName(), QStringLiteral("ActionMainMenuBar1"));
     EXPECT_EQ(addressBox(window)->toolTip(), QStringLiteral("Type URL and hit Enter"));
@@ -191,13 +193,14 @@ TEST_F(SimpleBrowserTest, BackAndForwardFollowTheReportedCommandStates) {
     TfrmBrowser* window = openWindow();
     FakeBrowserControl* page = pageOf(window);
 
-    Q_EMIT page->CommandStateChange(BrowserControl::CommandBack, true);
+    Q_EMIT page->CommandStateChange(BrowserControl::Command::Back, true);
     EXPECT_TRUE(window->actBack->isEnabled());
     EXPECT_FALSE(window->actForward->isEnabled());
-    Q_EMIT page->CommandStateChange(BrowserControl::CommandForward, true);
+    Q_EMIT page->CommandStateChange(BrowserControl::Command::Forward, true);
     EXPECT_TRUE(window->actForward->isEnabled());
-    Q_EMIT page->CommandStateChange(3, false);
-    Q_EMIT page->CommandStateChange(0, false);
+    // Numbers the engine's interface has no command for change nothing.
+    Q_EMIT page->CommandStateChange(static_cast<BrowserControl::Command>(3), false);
+    Q_EMIT page->CommandStateChange(static_cast<BrowserControl::Command>(0), false);
     EXPECT_TRUE(window->actBack->isEnabled());
     EXPECT_TRUE(window->actForward->isEnabled());
     EXPECT_FALSE(window->actRefresh->isEnabled());
@@ -206,7 +209,7 @@ TEST_F(SimpleBrowserTest, BackAndForwardFollowTheReportedCommandStates) {
     window->actForward->trigger();
     EXPECT_EQ(page->calls, QStringList({"GoBack", "GoForward"}));
 
-    Q_EMIT page->CommandStateChange(BrowserControl::CommandBack, false);
+    Q_EMIT page->CommandStateChange(BrowserControl::Command::Back, false);
     EXPECT_FALSE(window->actBack->isEnabled());
     window->actBack->trigger();
     EXPECT_EQ(page->calls, QStringList({"GoBack", "GoForward"}));

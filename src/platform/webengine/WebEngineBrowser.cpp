@@ -50,9 +50,9 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
         Q_EMIT DocumentComplete();
     });
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this,
-            [this] { historyActionChanged(QWebEnginePage::Back, CommandBack, &m_canGoBack); });
+            [this] { historyActionChanged(QWebEnginePage::Back, Command::Back, &m_canGoBack); });
     connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this, [this] {
-        historyActionChanged(QWebEnginePage::Forward, CommandForward, &m_canGoForward);
+        historyActionChanged(QWebEnginePage::Forward, Command::Forward, &m_canGoForward);
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
@@ -116,13 +116,17 @@ void WebEngineBrowser::Stop() {
     m_view->stop();
 }
 
-void WebEngineBrowser::ExecWB(int command, int option) {
-    if (command == ExecPrint)
-        print(option != OptionDontPrompt);
-    else if (command == ExecPrintPreview)
+void WebEngineBrowser::ExecWB(ExecCommand command, ExecOption option) {
+    switch (command) {
+    case ExecCommand::Print:
+        print(option != ExecOption::DontPrompt);
+        return;
+    case ExecCommand::PrintPreview:
         printPreview();
-    else
-        Q_EMIT ErrorRaised(QStringLiteral("The page does not support command %1.").arg(command));
+        return;
+    }
+    Q_EMIT ErrorRaised(
+        QStringLiteral("The page does not support command %1.").arg(static_cast<int>(command)));
 }
 
 void WebEngineBrowser::Edit(EditAction action) {
@@ -210,7 +214,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     Q_EMIT DocumentComplete();
 }
 
-void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, int command,
+void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, Command command,
                                             bool* lastState) {
     const bool enabled = m_page->action(action)->isEnabled();
     if (enabled == *lastState)

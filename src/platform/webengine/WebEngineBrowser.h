@@ -37,7 +37,7 @@ public:
     void GoForward() override;
     void Refresh() override;
     void Stop() override;
-    void ExecWB(int command, int option) override;
+    void ExecWB(ExecCommand command, ExecOption option) override;
     void Edit(EditAction action) override;
     QString LocationURL() const override;
     QString LocationName() const override;
@@ -49,7 +49,7 @@ public:
 private:
     QUrl addressOf(const QString& url);
     void loadingChanged(const QWebEngineLoadingInfo& info);
-    void historyActionChanged(QWebEnginePage::WebAction action, int command, bool* lastState);
+    void historyActionChanged(QWebEnginePage::WebAction action, Command command, bool* lastState);
     void print(bool prompt);
     void printPreview();
     // Prints the page onto printer and waits until it is done; false when printing failed.
