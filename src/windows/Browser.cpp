@@ -28,7 +28,8 @@ QString extensionOf(const QString& url) {
 
 TfrmBrowser::TfrmBrowser(AppContext& ctx, int number, QAction* newBrowser) {
     setObjectName(QStringLiteral("frmBrowser"));
-    setWindowTitle(tr("Vorlix Simple Browser %1").arg(number));
+    m_caption = tr("Vorlix Simple Browser %1").arg(number);
+    setWindowTitle(m_caption);
     // No enabling rules: the commands change state only with the page's events.
     m_actions = new ActionList(this, nullptr);
     m_pane = new BrowserPane(
@@ -148,7 +149,10 @@ void TfrmBrowser::brwWebNavigateComplete2() {
 }
 
 void TfrmBrowser::closeEvent(QCloseEvent* event) {
-    // The window keeps its page until the program ends; closing only hides it.
+    // Nothing shows a closed window again, so its page goes now, with whatever the page still
+    // plays or runs; the window itself stays, hidden.
     event->ignore();
     hide();
+    m_pane->releasePage();
+    setWindowTitle(m_caption);
 }

@@ -11,7 +11,7 @@ class QAction;
 class QLabel;
 
 // A Simple Browser window: menus, a tool bar with Back, Forward, Refresh, Stop and an address
-// box, the page and a status line. Closing only hides it.
+// box, the page and a status line. Closing hides it and releases its page.
 class TfrmBrowser : public QMainWindow {
     Q_OBJECT
 public:
@@ -51,4 +51,5 @@ private:
     ActionList* m_actions = nullptr;
     BrowserPane* m_pane = nullptr;
     QLabel* m_statusLine = nullptr;
+    QString m_caption;
 };

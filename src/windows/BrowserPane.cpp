@@ -37,15 +37,14 @@ void BrowserPane::createActions(ActionList& actions, const CommandNames& names) 
     m_actPrint = actions.add(
         names.print, tr("&Print..."),
         [this] {
-            m_page->ExecWB(BrowserControl::ExecCommand::Print,
-                           BrowserControl::ExecOption::PromptUser);
+            execWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
         },
         QKeySequence(Qt::CTRL | Qt::Key_P), hint(tr("Print the current browser page")));
     m_actPrintPreview = actions.add(
         names.printPreview, tr("Print Pre&view"),
         [this] {
-            m_page->ExecWB(BrowserControl::ExecCommand::PrintPreview,
-                           BrowserControl::ExecOption::DontPrompt);
+            execWB(BrowserControl::ExecCommand::PrintPreview,
+                   BrowserControl::ExecOption::DontPrompt);
         },
         {}, hint(tr("Show a preview of the browser document on a page")));
     for (QAction* action :
@@ -98,6 +97,38 @@ void BrowserPane::setPage(BrowserControl* page) {
             &BrowserPane::brwWebCommandStateChange);
     connect(m_page, &BrowserControl::ErrorRaised, this,
             [this](const QString& message) { m_ctx.dialogs().error(window(), message); });
+}
+
+void BrowserPane::releasePage() {
+    // The page is on the call stack, waiting for its print: it goes once that is over.
+    if (m_execDepth > 0) {
+        m_releasePending = true;
+        return;
+    }
+    m_releasePending = false;
+    BrowserControl* old = m_page;
+    disconnect(old, nullptr, this, nullptr);
+    layout()->removeWidget(old);
+    old->hide();
+    old->setObjectName(QString());
+    // Later rather than now, in case one of the page's own signals led here.
+    old->deleteLater();
+
+    setPage(m_ctx.browsers().create(this));
+    for (QAction* action :
+         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+        action->setEnabled(false);
+    if (m_txtBrwAddr)
+        m_txtBrwAddr->clear();
+    setStatusText(QString());
+}
+
+void BrowserPane::execWB(BrowserControl::ExecCommand command, BrowserControl::ExecOption option) {
+    ++m_execDepth;
+    m_page->ExecWB(command, option);
+    --m_execDepth;
+    if (m_execDepth == 0 && m_releasePending)
+        releasePage();
 }
 
 void BrowserPane::setStatusText(const QString& text) {

@@ -49,6 +49,11 @@ public:
     QLineEdit* addressBox() const { return m_txtBrwAddr; }
     QString statusText() const { return m_statusText; }
 
+    // Destroys the page, and with it its memory, its scripts and its sound, and puts a fresh
+    // empty page in its place; the commands go back to their first state. While the page is
+    // being printed, that happens when the print is over.
+    void releasePage();
+
 Q_SIGNALS:
     // A navigation is about to start; a handler may refuse it by setting *cancel, and then the
     // pane changes nothing either.
@@ -61,6 +66,8 @@ Q_SIGNALS:
 private:
     void createActions(ActionList& actions, const CommandNames& names);
     void setPage(BrowserControl* page);
+    // Runs an ExecWB command; the page is not released while it runs.
+    void execWB(BrowserControl::ExecCommand command, BrowserControl::ExecOption option);
     void setStatusText(const QString& text);
     void txtBrwAddrEnter();
 
@@ -80,4 +87,6 @@ private:
     QLineEdit* m_txtBrwAddr = nullptr;
     bool m_withHints = false;
     QString m_statusText;
+    int m_execDepth = 0; // ExecWB calls under way
+    bool m_releasePending = false;
 };

@@ -13,6 +13,8 @@ void FakeBrowserControl::ExecWB(ExecCommand command, ExecOption option) {
     calls.append(QStringLiteral("ExecWB %1 %2")
                      .arg(static_cast<int>(command))
                      .arg(static_cast<int>(option)));
+    if (duringExecWB)
+        duringExecWB();
 }
 
 void FakeBrowserControl::Edit(EditAction action) {

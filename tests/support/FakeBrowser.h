@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 // A browser control that loads nothing: it records every call and lets a test fire the six
 // events as the real engine would.
 class FakeBrowserControl : public BrowserControl {
@@ -21,6 +23,8 @@ public:
     QString locationUrl;
     QString locationName;
     bool busy = false;
+    // Runs inside ExecWB, as the program's other events run while a real page prints.
+    std::function<void()> duringExecWB;
 
     using BrowserControl::BrowserControl;
 

@@ -117,6 +117,60 @@ TEST_F(SimpleBrowserTest, WindowsAreNumberedOnAndKeptWhenClosed) {
     EXPECT_FALSE(second->isVisible()) << "nothing shows a closed window again";
 }
 
+TEST_F(SimpleBrowserTest, ClosingReleasesThePageAndLeavesAFreshEmptyOne) {
+    QPointer<TfrmBrowser> window = openWindow();
+    QPointer<FakeBrowserControl> first = pageOf(window);
+    first->simulateLoad(QStringLiteral("http://127.0.0.1:8/a"), QStringLiteral("A"));
+    Q_EMIT first->CommandStateChange(BrowserControl::Command::Back, true);
+    EXPECT_FALSE(first->fireBeforeNavigate(QStringLiteral("http://127.0.0.1:8/b")));
+
+    window->close();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 1000)) << "the page is kept";
+    ASSERT_FALSE(window.isNull()) << "the window object stays";
+    EXPECT_FALSE(window->isVisible());
+    FakeBrowserControl* fresh = pageOf(window);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->navigations.isEmpty());
+    EXPECT_EQ(fresh->objectName(), QStringLiteral("brwWeb"));
+    EXPECT_EQ(window->findChildren<BrowserControl*>().size(), 1);
+    for (QAction* action : {window->actBack, window->actForward, window->actRefresh,
+                            window->actStop, window->actPrint, window->actPrintPreview})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_EQ(addressBox(window)->text(), QString());
+    EXPECT_EQ(status(window), QString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vorlix Simple Browser 1"));
+
+    // Shown again, the window works on its fresh page.
+    window->show();
+    fresh->simulateLoad(QStringLiteral("http://127.0.0.1:8/c"), QStringLiteral("C"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("C - Vorlix Simple Browser"));
+    EXPECT_EQ(addressBox(window)->text(), QStringLiteral("http://127.0.0.1:8/c"));
+    EXPECT_EQ(openWindow()->windowTitle(), QStringLiteral("Vorlix Simple Browser 2"));
+}
+
+// A real page waits for its print while the program goes on; a close meanwhile must not pull
+// the page out from under that wait.
+TEST_F(SimpleBrowserTest, ClosingWhileThePagePrintsReleasesItWhenThePrintIsOver) {
+    TfrmBrowser* window = openWindow();
+    QPointer<FakeBrowserControl> printing = pageOf(window);
+    printing->simulateLoad(QStringLiteral("http://127.0.0.1:8/a"), QStringLiteral("A"));
+    bool keptWhilePrinting = false;
+    printing->duringExecWB = [&] {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptWhilePrinting = !printing.isNull() && window->brwWeb() == printing;
+    };
+
+    window->actPrint->trigger();
+
+    EXPECT_TRUE(keptWhilePrinting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printing.isNull(); }, 1000));
+    ASSERT_NE(pageOf(window), nullptr);
+    EXPECT_FALSE(window->actPrint->isEnabled());
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty());
+}
+
 TEST_F(SimpleBrowserTest, LoadedPageGivesCaptionAndAddress) {
     TfrmBrowser* window = openWindow();
     const QString url = QStringLiteral("http://127.0.0.1:8/found?q=a+b");
