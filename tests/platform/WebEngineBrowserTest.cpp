@@ -1,6 +1,7 @@
 #include "BrowserEventLog.h"
 #include "platform/LazyBrowser.h"
 #include "support/LocalHttpServer.h"
+#include "support/WhenDialogOpens.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,19 +22,6 @@ namespace {
 QByteArray page(const QByteArray& title, const QByteArray& body = "<p>Some text.</p>") {
     return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body>" + body +
            "</body></html>";
-}
-
-// Runs handle on the first modal dialog of type Dialog that opens, from inside its exec().
-template <typename Dialog> void whenDialogOpens(std::function<void(Dialog*)> handle) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            handle(dialog);
-        }
-    });
-    poll->start(50);
 }
 
 class WebEngineBrowserTest : public ::testing::Test {

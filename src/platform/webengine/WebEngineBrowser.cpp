@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -117,16 +117,24 @@ void WebEngineBrowser::Stop() {
 }
 
 void WebEngineBrowser::ExecWB(ExecCommand command, ExecOption option) {
-    switch (command) {
-    case ExecCommand::Print:
-        print(option != ExecOption::DontPrompt);
-        return;
-    case ExecCommand::PrintPreview:
-        printPreview();
+    if (command != ExecCommand::Print && command != ExecCommand::PrintPreview) {
+        Q_EMIT ErrorRaised(
+            tr("The page does not support command %1.").arg(static_cast<int>(command)));
         return;
     }
-    Q_EMIT ErrorRaised(
-        QStringLiteral("The page does not support command %1.").arg(static_cast<int>(command)));
+    // The engine prints one page onto one printer at a time.
+    if (m_printing) {
+        Q_EMIT ErrorRaised(tr("The page is being printed already."));
+        return;
+    }
+    const QPointer<WebEngineBrowser> self(this);
+    m_printing = true;
+    if (command == ExecCommand::Print)
+        print(option != ExecOption::DontPrompt);
+    else
+        printPreview();
+    if (self)
+        m_printing = false;
 }
 
 void WebEngineBrowser::Edit(EditAction action) {
@@ -224,37 +232,49 @@ void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, Co
 }
 
 void WebEngineBrowser::print(bool prompt) {
+    const QPointer<WebEngineBrowser> self(this);
     QPrinter printer(QPrinter::HighResolution);
     if (prompt) {
         QPrintDialog dialog(&printer, window());
-        if (dialog.exec() != QDialog::Accepted)
+        // The dialog's own loop ends early when the program is told to exit meanwhile.
+        if (dialog.exec() != QDialog::Accepted || !self)
             return;
     }
-    if (!printAndWait(&printer))
-        Q_EMIT ErrorRaised(QStringLiteral("The page could not be printed."));
+    if (!printAndWait(&printer) && self)
+        Q_EMIT ErrorRaised(tr("The page could not be printed."));
 }
 
 void WebEngineBrowser::printPreview() {
+    const QPointer<WebEngineBrowser> self(this);
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, window());
     bool failed = false;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this, &failed](QPrinter* target) { failed = !printAndWait(target) || failed; });
     preview.exec();
-    if (failed)
-        Q_EMIT ErrorRaised(QStringLiteral("The preview of the page could not be made."));
+    if (failed && self)
+        Q_EMIT ErrorRaised(tr("The preview of the page could not be made."));
 }
 
 bool WebEngineBrowser::printAndWait(QPrinter* printer) {
-    // The page prints asynchronously; the printer must live until it is done.
-    QEventLoop loop;
+    // The page is printed on a thread of the engine's own, onto this printer, which must therefore
+    // outlive the print whatever happens meanwhile. So the wait ends only when the engine says the
+    // print is over: not when the program is told to exit (a QEventLoop would end then), and not
+    // when a handler of an event that arrives meanwhile closes a window. Navigations and other
+    // commands go on as usual; a second print of this page is refused (ExecWB).
+    const QPointer<QWebEngineView> view(m_view);
+    bool finished = false;
     bool success = false;
-    connect(m_view, &QWebEngineView::printFinished, &loop, [&loop, &success](bool ok) {
-        success = ok;
-        loop.quit();
-    });
+    const QMetaObject::Connection done =
+        connect(m_view, &QWebEngineView::printFinished, this, [&finished, &success](bool ok) {
+            success = ok;
+            finished = true;
+        });
     m_view->print(printer);
-    loop.exec();
+    while (!finished && view)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (view)
+        disconnect(done);
     return success;
 }
 

@@ -52,7 +52,8 @@ private:
     void historyActionChanged(QWebEnginePage::WebAction action, Command command, bool* lastState);
     void print(bool prompt);
     void printPreview();
-    // Prints the page onto printer and waits until it is done; false when printing failed.
+    // Prints the page onto printer and waits until the engine is done with it; false when
+    // printing failed.
     bool printAndWait(QPrinter* printer);
 
     QWebEngineView* m_view = nullptr;
@@ -62,4 +63,5 @@ private:
     QUrl m_refusedUrl;            // the page load a handler of BeforeNavigate2 cancelled last
     bool m_canGoBack = false;
     bool m_canGoForward = false;
+    bool m_printing = false; // a print or a preview waits for the engine
 };
