@@ -36,8 +36,9 @@ public:
     virtual void Refresh() = 0;
     virtual void Stop() = 0;
     // Print with PromptUser prints after the print dialog; PrintPreview shows the print preview.
-    // Both wait until the page is printed, while the program goes on handling its events; a
-    // second print of the same page meanwhile is refused with ErrorRaised.
+    // Both return once the page is printed, handling the program's events meanwhile; a second
+    // print of the same page meanwhile is refused with ErrorRaised. The control must outlive the
+    // call.
     virtual void ExecWB(ExecCommand command, ExecOption option) = 0;
     // Applies an edit command to the page.
     virtual void Edit(EditAction action) = 0;

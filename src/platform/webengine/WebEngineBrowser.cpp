@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QPrintDialog>
@@ -257,11 +258,11 @@ void WebEngineBrowser::printPreview() {
 }
 
 bool WebEngineBrowser::printAndWait(QPrinter* printer) {
-    // The page is printed on a thread of the engine's own, onto this printer, which must therefore
-    // outlive the print whatever happens meanwhile. So the wait ends only when the engine says the
-    // print is over: not when the program is told to exit (a QEventLoop would end then), and not
-    // when a handler of an event that arrives meanwhile closes a window. Navigations and other
-    // commands go on as usual; a second print of this page is refused (ExecWB).
+    // The engine paints onto the printer from a thread of its own, so the printer must outlive the
+    // print whatever the program does meanwhile: the wait ends only when the engine says the
+    // print is over, not when the program is told to exit (which would end a QEventLoop at once
+    // and leave the engine painting onto a printer that is gone). Exit then takes effect as soon
+    // as the print is done.
     const QPointer<QWebEngineView> view(m_view);
     bool finished = false;
     bool success = false;

@@ -63,5 +63,5 @@ private:
     QUrl m_refusedUrl;            // the page load a handler of BeforeNavigate2 cancelled last
     bool m_canGoBack = false;
     bool m_canGoForward = false;
-    bool m_printing = false; // a print or a preview waits for the engine
+    bool m_printing = false; // a print or a preview of the page is under way
 };
