@@ -108,6 +108,9 @@ void TfrmBrowser::connectPane() {
     connect(m_pane, &BrowserPane::navigationStarted, this, [this] { actStop->setEnabled(true); });
     connect(m_pane, &BrowserPane::navigationCompleted, this, &TfrmBrowser::brwWebNavigateComplete2);
     connect(m_pane, &BrowserPane::statusTextChanged, m_statusLine, &QLabel::setText);
+    // Queued: the page is still on its way out when it says it goes.
+    connect(m_pane, &BrowserPane::pageReleased, this, &TfrmBrowser::pageReleased,
+            Qt::QueuedConnection);
 }
 
 void TfrmBrowser::sendEditCommand(BrowserControl::EditAction action) {
@@ -146,6 +149,14 @@ void TfrmBrowser::brwWebBeforeNavigate2(const QString& url, bool* cancel) {
 void TfrmBrowser::brwWebNavigateComplete2() {
     setWindowTitle(m_pane->page()->LocationName() + tr(" - Vorlix Simple Browser"));
     actStop->setEnabled(false);
+}
+
+void TfrmBrowser::pageReleased() {
+    // A page view turns the whole window into one drawn through OpenGL, and the window keeps
+    // what that took (several megabytes) after the view is gone. A closed window gives it back
+    // with its window-system resources; showing it again makes them afresh.
+    if (!isVisible())
+        destroy();
 }
 
 void TfrmBrowser::closeEvent(QCloseEvent* event) {

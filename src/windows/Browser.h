@@ -47,6 +47,7 @@ private:
 
     void brwWebBeforeNavigate2(const QString& url, bool* cancel);
     void brwWebNavigateComplete2();
+    void pageReleased();
 
     ActionList* m_actions = nullptr;
     BrowserPane* m_pane = nullptr;

@@ -108,6 +108,7 @@ void BrowserPane::releasePage() {
     m_releasePending = false;
     BrowserControl* old = m_page;
     disconnect(old, nullptr, this, nullptr);
+    connect(old, &QObject::destroyed, this, &BrowserPane::pageReleased);
     layout()->removeWidget(old);
     old->hide();
     old->setObjectName(QString());

@@ -62,6 +62,8 @@ Q_SIGNALS:
     void navigationStarted();
     void navigationCompleted();
     void statusTextChanged(const QString& text);
+    // A page that releasePage() let go of is gone.
+    void pageReleased();
 
 private:
     void createActions(ActionList& actions, const CommandNames& names);

@@ -130,6 +130,8 @@ TEST_F(BrowserPageTest, ClosedSimpleBrowserStopsItsPageAndKeepsItsPlace) {
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 10000))
         << "the closed window keeps its page";
+    // What drawing the page took stays with the window's native window, which goes too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() == nullptr; }, 1000));
     QTest::qWait(300);
     const qsizetype ticks = server.requestsTo("/tick").size();
     QTest::qWait(1500);

@@ -127,6 +127,8 @@ TEST_F(SimpleBrowserTest, ClosingReleasesThePageAndLeavesAFreshEmptyOne) {
     window->close();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 1000)) << "the page is kept";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() == nullptr; }, 1000))
+        << "the closed window keeps its native window";
     ASSERT_FALSE(window.isNull()) << "the window object stays";
     EXPECT_FALSE(window->isVisible());
     FakeBrowserControl* fresh = pageOf(window);

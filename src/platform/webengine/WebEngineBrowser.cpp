@@ -17,6 +17,30 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A page's teardown frees tens of megabytes in pieces spread over the heap, which the C library
+// keeps for later use rather than giving back. Once the engine has finished with the page, the
+// free pages are handed back to the system; several pages closed together make one call.
+void returnFreedMemorySoon() {
+#ifdef __GLIBC__
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(1000);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { malloc_trim(0); });
+    }
+    timer->start();
+#endif
+}
+
+} // namespace
+
 WebEnginePage::WebEnginePage(WebEngineBrowser* browser)
     : QWebEnginePage(browser)
     , m_browser(browser) {}
@@ -70,6 +94,7 @@ WebEngineBrowser::~WebEngineBrowser() {
     // The view goes first, so it never shows a page that is already gone.
     delete m_view;
     delete m_page;
+    returnFreedMemorySoon();
 }
 
 QUrl WebEngineBrowser::addressOf(const QString& url) {
