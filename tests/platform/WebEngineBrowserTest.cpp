@@ -39,7 +39,7 @@ protected:
         const qsizetype from = log.lines.size();
         browser.Navigate(address(path));
         EXPECT_TRUE(log.waitFor(QStringLiteral("DocumentComplete"), from))
-            << log.lines.join('\n').toStdString();
+            << log.lines.join(QLatin1Char('\n')).toStdString();
         return from;
     }
 
@@ -221,7 +221,8 @@ TEST_F(WebEngineBrowserTest, PageAskingForANewWindowLoadsItHere) {
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return browser.LocationURL() == address(QStringLiteral("/popup")); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.LocationName() == "Popup"; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return browser.LocationName() == QLatin1String("Popup"); }, 30000));
     EXPECT_EQ(server.requestsTo("/popup").size(), 1);
 }
 

@@ -162,7 +162,8 @@ TEST_F(BrowserPageTest, ClosingASimpleBrowserWhileItPrintsReleasesThePageAfterTh
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 10000));
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(tc.dialogs->shown.isEmpty()) << tc.dialogs->texts().join('\n').toStdString();
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+        << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BrowserPageTest, ExitWhileThePanePrintsEndsTheProgramOnceThePrintIsDone) {
@@ -176,7 +177,8 @@ TEST_F(BrowserPageTest, ExitWhileThePanePrintsEndsTheProgramOnceThePrintIsDone) 
 
     EXPECT_TRUE(ranWhileWaiting);
     EXPECT_TRUE(isCompletePdf(pdfPath()));
-    EXPECT_TRUE(tc.dialogs->shown.isEmpty()) << tc.dialogs->texts().join('\n').toStdString();
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+        << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BrowserPageTest, ExitWhileThePreviewWaitsForItsPagesEndsTheProgramAfterThem) {
@@ -195,7 +197,8 @@ TEST_F(BrowserPageTest, ExitWhileThePreviewWaitsForItsPagesEndsTheProgramAfterTh
 
     EXPECT_TRUE(exitedBeforePages);
     EXPECT_GT(pages, 0);
-    EXPECT_TRUE(tc.dialogs->shown.isEmpty()) << tc.dialogs->texts().join('\n').toStdString();
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+        << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BrowserPageTest, LookupWhileThePanePrintsEndsThePrintAndShowsTheNewPage) {
@@ -212,7 +215,8 @@ TEST_F(BrowserPageTest, LookupWhileThePanePrintsEndsThePrintAndShowsTheNewPage) 
     EXPECT_EQ(main.brwWeb()->LocationURL(), address(QStringLiteral("/second")));
     // The engine either prints what it had or gives up and says so; nothing else.
     if (isCompletePdf(pdfPath()))
-        EXPECT_TRUE(tc.dialogs->shown.isEmpty()) << tc.dialogs->texts().join('\n').toStdString();
+        EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+            << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
     else
         EXPECT_EQ(tc.dialogs->texts(),
                   QStringList{QStringLiteral("The page could not be printed.")});

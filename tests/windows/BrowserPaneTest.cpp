@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 // The page commands both windows carry: each window names them its own way, and only the main
 // window gives them hints.
 
@@ -78,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"actPrint", Owner::SimpleBrowser, "&Print...",
                     QKeySequence(Qt::CTRL | Qt::Key_P), nullptr},
         CommandCase{"actPrintPreview", Owner::SimpleBrowser, "Print Pre&view", {}, nullptr}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandCase>& command) {
+        return std::string(command.param.name);
+    });
 
 // Both tool bars: the four page buttons, then the address box; the main window adds its
 // quick-add box at the end.
@@ -96,9 +100,11 @@ TEST(BrowserPaneToolBarTest, EachWindowHasOneToolBarWithThePageButtonsAndTheAddr
     };
     for (const Expected& e :
          {Expected{&main,
-                   {"actBrwBack", "actBrwForward", "actBrwRefresh", "actBrwStop"},
-                   {"txtBrwAddr", "txtQkAdd"}},
-          Expected{simple, {"actBack", "actForward", "actRefresh", "actStop"}, {"txtBrwAddr"}}}) {
+                   {u"actBrwBack"_s, u"actBrwForward"_s, u"actBrwRefresh"_s, u"actBrwStop"_s},
+                   {u"txtBrwAddr"_s, u"txtQkAdd"_s}},
+          Expected{simple,
+                   {u"actBack"_s, u"actForward"_s, u"actRefresh"_s, u"actStop"_s},
+                   {u"txtBrwAddr"_s}}}) {
         const QList<QToolBar*> bars = e.window->findChildren<QToolBar*>();
         ASSERT_EQ(bars.size(), 1);
         EXPECT_EQ(bars[0]->objectName(), QStringLiteral("atbBrowser"));

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A main window with doubles, from which Simple Browser windows are opened as the program does.
@@ -81,11 +83,12 @@ TEST_F(SimpleBrowserTest, MenusHoldTheirCommandsInOrder) {
         return texts;
     };
 
-    EXPECT_EQ(entries(menus[0]),
-              QStringList({"New &Browser", "-", "Print Pre&view", "&Print...", "-", "&Close"}));
+    EXPECT_EQ(entries(menus[0]), QStringList({u"New &Browser"_s, u"-"_s, u"Print Pre&view"_s,
+                                              u"&Print..."_s, u"-"_s, u"&Close"_s}));
     EXPECT_EQ(menus[0]->menu()->actions().first(), main.actNewBrw)
         << "the main window's own command";
-    EXPECT_EQ(entries(menus[1]), QStringList({"&Undo", "-", "Cu&t", "&Copy", "&Paste"}));
+    EXPECT_EQ(entries(menus[1]),
+              QStringList({u"&Undo"_s, u"-"_s, u"Cu&t"_s, u"&Copy"_s, u"&Paste"_s}));
     EXPECT_EQ(window->actPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(window->actEditUndo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(window->actEditCut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -197,12 +200,12 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
                 names.append(action->objectName());
         return names;
     };
-    const QStringList always = {"actClose", "actEditUndo", "actEditCut", "actEditCopy",
-                                "actEditPaste"};
+    const QStringList always = {u"actClose"_s, u"actEditUndo"_s, u"actEditCut"_s, u"actEditCopy"_s,
+                                u"actEditPaste"_s};
     EXPECT_EQ(enabled(), always);
 
     EXPECT_FALSE(page->fireBeforeNavigate(QStringLiteral("http://127.0.0.1:8/a")));
-    EXPECT_EQ(enabled(), QStringList({"actStop"}) + always);
+    EXPECT_EQ(enabled(), QStringList({u"actStop"_s}) + always);
     EXPECT_EQ(status(window), QStringLiteral("Navigating..."));
 
     Q_EMIT page->DownloadBegin();
@@ -210,7 +213,7 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
 
     // Stop while loading: Stop stays available until the page reports its location.
     window->actStop->trigger();
-    EXPECT_EQ(page->calls, QStringList({"Stop"}));
+    EXPECT_EQ(page->calls, QStringList({u"Stop"_s}));
     Q_EMIT page->DownloadComplete();
     EXPECT_EQ(status(window), QStringLiteral("Navigation Complete"));
     EXPECT_TRUE(window->actStop->isEnabled());
@@ -218,7 +221,8 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
     page->locationUrl = QStringLiteral("http://127.0.0.1:8/a");
     Q_EMIT page->NavigateComplete2();
     EXPECT_EQ(status(window), QStringLiteral("Navigating Complete"));
-    EXPECT_EQ(enabled(), QStringList({"actRefresh", "actPrintPreview", "actPrint"}) + always);
+    EXPECT_EQ(enabled(),
+              QStringList({u"actRefresh"_s, u"actPrintPreview"_s, u"actPrint"_s}) + always);
 
     Q_EMIT page->DocumentComplete();
     EXPECT_EQ(status(window), QStringLiteral("Navigation Complete"));
@@ -226,7 +230,8 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
     // Refresh, Print and Print Preview stay once a page was there.
     EXPECT_FALSE(page->fireBeforeNavigate(QStringLiteral("http://127.0.0.1:8/b")));
     EXPECT_EQ(enabled(),
-              QStringList({"actRefresh", "actStop", "actPrintPreview", "actPrint"}) + always);
+              QStringList({u"actRefresh"_s, u"actStop"_s, u"actPrintPreview"_s, u"actPrint"_s}) +
+                  always);
 }
 
 TEST_F(SimpleBrowserTest, PrintingWaitsForTheFirstPage) {
@@ -242,7 +247,7 @@ TEST_F(SimpleBrowserTest, PrintingWaitsForTheFirstPage) {
     window->actPrint->trigger();
     window->actPrintPreview->trigger();
     window->actRefresh->trigger();
-    EXPECT_EQ(page->calls, QStringList({"ExecWB 6 1", "ExecWB 7 2", "Refresh"}));
+    EXPECT_EQ(page->calls, QStringList({u"ExecWB 6 1"_s, u"ExecWB 7 2"_s, u"Refresh"_s}));
 }
 
 TEST_F(SimpleBrowserTest, BackAndForwardFollowTheReportedCommandStates) {
@@ -263,12 +268,12 @@ TEST_F(SimpleBrowserTest, BackAndForwardFollowTheReportedCommandStates) {
 
     window->actBack->trigger();
     window->actForward->trigger();
-    EXPECT_EQ(page->calls, QStringList({"GoBack", "GoForward"}));
+    EXPECT_EQ(page->calls, QStringList({u"GoBack"_s, u"GoForward"_s}));
 
     Q_EMIT page->CommandStateChange(BrowserControl::Command::Back, false);
     EXPECT_FALSE(window->actBack->isEnabled());
     window->actBack->trigger();
-    EXPECT_EQ(page->calls, QStringList({"GoBack", "GoForward"}));
+    EXPECT_EQ(page->calls, QStringList({u"GoBack"_s, u"GoForward"_s}));
 }
 
 struct TargetCase {
@@ -311,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"ColonAfterDot", "http://host.vrs:80", false},
                       TargetCase{"DotInFolderOnly", "http://127.0.0.1:8/x.vrs/list", false},
                       TargetCase{"OtherExtension", "http://127.0.0.1:8/list.vrd", false}),
-    [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TargetCase>& target) { return target.param.name; });
 
 struct AddressCase {
     const char* name;
@@ -347,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"BlanksAndControls", QStringLiteral(" \t\u0001 \u007f"), false},
                       AddressCase{"Plain", QStringLiteral("http://127.0.0.1:8/x"), true},
                       AddressCase{"KeptUntrimmed", QStringLiteral("  127.0.0.1:8/a b  "), true}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AddressCase>& typed) { return typed.param.name; });
 
 TEST_F(SimpleBrowserTest, EditCommandsGoToTheFocusedControl) {
     TfrmBrowser* window = openWindow();
@@ -371,7 +376,8 @@ TEST_F(SimpleBrowserTest, EditCommandsGoToTheFocusedControl) {
     window->actEditCut->trigger();
     window->actEditCopy->trigger();
     window->actEditPaste->trigger();
-    EXPECT_EQ(page->calls, QStringList({"Edit Undo", "Edit Cut", "Edit Copy", "Edit Paste"}));
+    EXPECT_EQ(page->calls,
+              QStringList({u"Edit Undo"_s, u"Edit Cut"_s, u"Edit Copy"_s, u"Edit Paste"_s}));
     EXPECT_EQ(box->text(), QStringLiteral("http://127.0.0.1:8/copied"));
 }
 
