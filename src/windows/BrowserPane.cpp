@@ -133,7 +133,6 @@ void BrowserPane::execWB(BrowserControl::ExecCommand command, BrowserControl::Ex
 }
 
 void BrowserPane::setStatusText(const QString& text) {
-    m_statusText = text;
     Q_EMIT statusTextChanged(text);
 }
 

@@ -47,7 +47,6 @@ public:
     QToolBar* toolBar();
     // Null until the tool bar is made.
     QLineEdit* addressBox() const { return m_txtBrwAddr; }
-    QString statusText() const { return m_statusText; }
 
     // Destroys the page, and with it its memory, its scripts and its sound, and puts a fresh
     // empty page in its place; the commands go back to their first state. While the page is
@@ -88,7 +87,6 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
     bool m_withHints = false;
-    QString m_statusText;
     int m_execDepth = 0; // ExecWB calls under way
     bool m_releasePending = false;
 };
