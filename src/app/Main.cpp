@@ -11,12 +11,12 @@
 #include "platform/BrowserControl.h"
 #include "platform/Logging.h"
 #include "windows/Browser.h"
+#include "windows/BrowserPane.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 TfrmMain::TfrmMain(AppContext& ctx)
@@ -66,32 +65,10 @@ void TfrmMain::createActions() {
     actNewBrw = m_actions->add(
         "actNewBrw", QStringLiteral("New &Browser"), [this] { actNewBrwExecute(); }, {},
         QStringLiteral("Open a new Browser"));
+}
 
-    actBrwBack = m_actions->add(
-        "actBrwBack", QStringLiteral("Back"), [this] { m_brwWeb->GoBack(); }, {},
-        QStringLiteral("Back"));
-    actBrwForward = m_actions->add(
-        "actBrwForward", QStringLiteral("Forward"), [this] { m_brwWeb->GoForward(); }, {},
-        QStringLiteral("Forward"));
-    actBrwRefresh = m_actions->add(
-        "actBrwRefresh", QStringLiteral("Refresh"), [this] { m_brwWeb->Refresh(); }, {},
-        QStringLiteral("Refresh"));
-    actBrwStop = m_actions->add(
-        "actBrwStop", QStringLiteral("Stop"), [this] { m_brwWeb->Stop(); }, {},
-        QStringLiteral("Stop"));
-    actBrwPrint = m_actions->add(
-        "actBrwPrint", QStringLiteral("&Print..."),
-        [this] { m_brwWeb->ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser); },
-        QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the current browser page"));
-    actBrwPrintPreview = m_actions->add(
-        "actBrwPrintPreview", QStringLiteral("Print Pre&view"),
-        [this] {
-            m_brwWeb->ExecWB(BrowserControl::ExecPrintPreview, BrowserControl::OptionDontPrompt);
-        },
-        {}, QStringLiteral("Show a preview of the browser document on a page"));
-    for (QAction* a :
-         {actBrwBack, actBrwForward, actBrwRefresh, actBrwStop, actBrwPrint, actBrwPrintPreview})
-        a->setEnabled(false);
+BrowserControl* TfrmMain::brwWeb() const {
+    return m_pane->page();
 }
 
 void TfrmMain::createLayout() {
@@ -99,8 +76,16 @@ void TfrmMain::createLayout() {
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     m_mainSplitter->setObjectName(QStringLiteral("MainSplitter"));
     m_mainSplitter->setHandleWidth(1);
-    m_brwWeb = m_ctx.browsers().create(m_mainSplitter);
-    m_brwWeb->setObjectName(QStringLiteral("brwWeb"));
+    m_pane = new BrowserPane(m_ctx, *m_actions,
+                             {"actBrwBack", "actBrwForward", "actBrwRefresh", "actBrwStop",
+                              "actBrwPrint", "actBrwPrintPreview", true},
+                             m_mainSplitter);
+    actBrwBack = m_pane->actBack();
+    actBrwForward = m_pane->actForward();
+    actBrwRefresh = m_pane->actRefresh();
+    actBrwStop = m_pane->actStop();
+    actBrwPrint = m_pane->actPrint();
+    actBrwPrintPreview = m_pane->actPrintPreview();
     m_pnlList = new QSplitter(Qt::Vertical, m_mainSplitter);
     m_pnlList->setObjectName(QStringLiteral("pnlList"));
     m_pnlList->setHandleWidth(2);
@@ -109,7 +94,7 @@ void TfrmMain::createLayout() {
     m_pnlList->addWidget(stQuick);
     m_pnlList->setSizes({172, 200});
     m_pnlList->handle(1)->setObjectName(QStringLiteral("spltGbList"));
-    m_mainSplitter->addWidget(m_brwWeb);
+    m_mainSplitter->addWidget(m_pane);
     m_mainSplitter->addWidget(m_pnlList);
     m_mainSplitter->setStretchFactor(0, 1);
     m_mainSplitter->setStretchFactor(1, 0);
@@ -125,22 +110,9 @@ void TfrmMain::buildWindowFrame() {
         return;
     m_frameBuilt = true;
 
-    auto* atbBrowser = addToolBar(QStringLiteral("Browser"));
-    atbBrowser->setObjectName(QStringLiteral("atbBrowser"));
-    atbBrowser->setMovable(false);
-    atbBrowser->addActions({actBrwBack, actBrwForward, actBrwRefresh, actBrwStop});
-    m_txtBrwAddr = new QLineEdit(atbBrowser);
-    m_txtBrwAddr->setObjectName(QStringLiteral("txtBrwAddr"));
-    m_txtBrwAddr->setToolTip(QStringLiteral("Type URL and hit Enter"));
-    m_txtBrwAddr->setStatusTip(QStringLiteral("Type URL and hit Enter"));
-    m_txtBrwAddr->setText(m_brwWeb->LocationURL());
-    atbBrowser->addWidget(m_txtBrwAddr);
+    QToolBar* atbBrowser = m_pane->toolBar();
+    addToolBar(atbBrowser);
     atbBrowser->addWidget(m_termList->txtQkAdd());
-    connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, [this] {
-        const QString typed = m_txtBrwAddr->text();
-        if (!isBlank(typed))
-            m_brwWeb->Navigate(typed);
-    });
 
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
     // The status text lives in a label: hints of menus and buttons show over it for a moment
@@ -197,39 +169,10 @@ void TfrmMain::createMenus() {
 }
 
 void TfrmMain::connectBrowserPane() {
-    const auto show = [this](const char* text) { setStatusText(QString::fromLatin1(text)); };
-    connect(m_brwWeb, &BrowserControl::BeforeNavigate2, this, [this, show](const QString&, bool*) {
-        show("Navigating...");
+    connect(m_pane, &BrowserPane::statusTextChanged, this, [this](const QString& text) {
+        setStatusText(text);
         m_actions->scheduleUpdate();
     });
-    connect(m_brwWeb, &BrowserControl::NavigateComplete2, this, [this, show] {
-        for (QAction* a : {actBrwRefresh, actBrwPrint, actBrwPrintPreview})
-            a->setEnabled(true);
-        show("Navigating Complete");
-        if (m_txtBrwAddr)
-            m_txtBrwAddr->setText(m_brwWeb->LocationURL());
-        m_actions->scheduleUpdate();
-    });
-    connect(m_brwWeb, &BrowserControl::DocumentComplete, this, [this, show] {
-        show("Navigation Complete");
-        m_actions->scheduleUpdate();
-    });
-    connect(m_brwWeb, &BrowserControl::DownloadBegin, this, [this, show] {
-        show("Navigating to requested document...");
-        m_actions->scheduleUpdate();
-    });
-    connect(m_brwWeb, &BrowserControl::DownloadComplete, this, [this, show] {
-        show("Navigation Complete");
-        m_actions->scheduleUpdate();
-    });
-    connect(m_brwWeb, &BrowserControl::CommandStateChange, this, [this](int command, bool enable) {
-        if (command == BrowserControl::CommandBack)
-            actBrwBack->setEnabled(enable);
-        else if (command == BrowserControl::CommandForward)
-            actBrwForward->setEnabled(enable);
-    });
-    connect(m_brwWeb, &BrowserControl::ErrorRaised, this,
-            [this](const QString& message) { m_ctx.dialogs().error(this, message); });
 }
 
 void TfrmMain::actmMainUpdate() {
@@ -240,7 +183,7 @@ void TfrmMain::actmMainUpdate() {
     actQuickListDelete->setEnabled(hasServices);
     actQuickListSave->setEnabled(stQuick->DataChanged());
     m_termList->updateActions();
-    actBrwStop->setEnabled(m_brwWeb->Busy());
+    actBrwStop->setEnabled(m_pane->page()->Busy());
 }
 
 void TfrmMain::actShowMainExecute() {
@@ -288,32 +231,14 @@ void TfrmMain::actNewBrwExecute() {
     openNewWindow(QString());
 }
 
-void TfrmMain::addNewBrowserEntry(QMenu* menu) {
-    m_actions->addMenuEntry(menu, actNewBrw, actNewBrw->text());
-}
-
 BrowserControl* TfrmMain::openNewWindow(const QString& url) {
-    auto* window = m_ctx.adopt(std::make_unique<TfrmBrowser>(m_ctx));
-    window->setWindowTitle(QStringLiteral("Vorlix Simple Browser ") +
-                           QString::number(m_browserCounter));
+    auto* window = m_ctx.adopt(std::make_unique<TfrmBrowser>(m_ctx, m_browserCounter, actNewBrw));
     window->brwWeb()->Navigate(url);
     // Centred over the main window, wherever that is (hidden or not).
     window->move(frameGeometry().center() - window->rect().center());
     window->show();
     ++m_browserCounter;
     return window->brwWeb();
-}
-
-// The tool bar's icons are looked up in the icon theme when the window is first shown, which
-// keeps the theme search out of the program's start.
-void TfrmMain::showEvent(QShowEvent* event) {
-    if (actBrwBack->icon().isNull()) {
-        actBrwBack->setIcon(themedIcon("go-previous", QStyle::SP_ArrowBack));
-        actBrwForward->setIcon(themedIcon("go-next", QStyle::SP_ArrowForward));
-        actBrwRefresh->setIcon(themedIcon("view-refresh", QStyle::SP_BrowserReload));
-        actBrwStop->setIcon(themedIcon("process-stop", QStyle::SP_BrowserStop));
-    }
-    QMainWindow::showEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

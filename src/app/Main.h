@@ -10,6 +10,7 @@
 class AppContext;
 class ActionList;
 class BrowserControl;
+class BrowserPane;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -30,7 +31,7 @@ public:
     // Opens a new Simple Browser window, navigated to url (may be empty), and returns its page.
     BrowserControl* openNewWindow(const QString& url) override;
 
-    BrowserControl* brwWeb() const override { return m_brwWeb; }
+    BrowserControl* brwWeb() const override;
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
 
@@ -80,8 +81,6 @@ public:
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
     void runShowMain() override;
-    // Adds to menu an entry that runs this window's New Browser command.
-    void addNewBrowserEntry(QMenu* menu);
 
     void setVisible(bool visible) override;
 
@@ -112,7 +111,6 @@ private:
     QTimer* timeUpdate = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -162,11 +160,10 @@ private:
 
     AppContext& m_ctx;
     ActionList* m_actions = nullptr;
-    BrowserControl* m_brwWeb = nullptr;
+    BrowserPane* m_pane = nullptr;
     // The tool bar, status line and menu bar, made at the first showing.
     bool m_frameBuilt = false;
     QList<QMenu*> m_menuBarMenus;
-    QLineEdit* m_txtBrwAddr = nullptr;
     QLabel* m_statusText = nullptr;
     QString m_statusMessage;
     QMenu* m_pmTray = nullptr;

@@ -10,16 +10,18 @@
 class BrowserControl : public QWidget {
     Q_OBJECT
 public:
-    // Command numbers of CommandStateChange.
-    static constexpr int CommandForward = 1;
-    static constexpr int CommandBack = 2;
-    // ExecWB commands and options.
-    static constexpr int ExecPrint = 6;
-    static constexpr int ExecPrintPreview = 7;
-    static constexpr int OptionPromptUser = 1;
-    static constexpr int OptionDontPrompt = 2;
+    // The commands whose availability CommandStateChange reports, by the numbers the engine's
+    // interface gives them.
+    enum class Command { Forward = 1, Back = 2 };
+    Q_ENUM(Command)
+    // What ExecWB does, and whether it asks the user first.
+    enum class ExecCommand { Print = 6, PrintPreview = 7 };
+    Q_ENUM(ExecCommand)
+    enum class ExecOption { PromptUser = 1, DontPrompt = 2 };
+    Q_ENUM(ExecOption)
 
     enum class EditAction { Undo, Cut, Copy, Paste };
+    Q_ENUM(EditAction)
 
     using QWidget::QWidget;
 
@@ -33,9 +35,11 @@ public:
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;
     virtual void Stop() = 0;
-    // ExecPrint with OptionPromptUser prints after the print dialog; ExecPrintPreview shows the
-    // print preview.
-    virtual void ExecWB(int command, int option) = 0;
+    // Print with PromptUser prints after the print dialog; PrintPreview shows the print preview.
+    // Both return once the page is printed, handling the program's events meanwhile; a second
+    // print of the same page meanwhile is refused with ErrorRaised. The control must outlive the
+    // call.
+    virtual void ExecWB(ExecCommand command, ExecOption option) = 0;
     // Applies an edit command to the page.
     virtual void Edit(EditAction action) = 0;
 
@@ -50,7 +54,7 @@ Q_SIGNALS:
     void DocumentComplete();
     void DownloadBegin();
     void DownloadComplete();
-    void CommandStateChange(int command, bool enable);
+    void CommandStateChange(BrowserControl::Command command, bool enable);
     void ErrorRaised(const QString& message);
 };
 

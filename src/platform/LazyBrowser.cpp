@@ -94,7 +94,7 @@ void LazyBrowser::Stop() {
         m_engine->Stop();
 }
 
-void LazyBrowser::ExecWB(int command, int option) {
+void LazyBrowser::ExecWB(ExecCommand command, ExecOption option) {
     if (m_engine)
         m_engine->ExecWB(command, option);
     else

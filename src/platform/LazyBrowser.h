@@ -18,7 +18,7 @@ public:
     void GoForward() override;
     void Refresh() override;
     void Stop() override;
-    void ExecWB(int command, int option) override;
+    void ExecWB(ExecCommand command, ExecOption option) override;
     void Edit(EditAction action) override;
     QString LocationURL() const override;
     QString LocationName() const override;

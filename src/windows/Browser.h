@@ -6,19 +6,21 @@
 
 class AppContext;
 class ActionList;
+class BrowserPane;
 class QAction;
 class QLabel;
-class QLineEdit;
 
 // A Simple Browser window: menus, a tool bar with Back, Forward, Refresh, Stop and an address
-// box, the page and a status line. Closing only hides it.
+// box, the page and a status line. Closing hides it and releases its page.
 class TfrmBrowser : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmBrowser(AppContext& ctx);
+    // number: the window's place in the run's count of Simple Browsers, shown in its caption.
+    // newBrowser: the program's New Browser command, offered in the File menu.
+    TfrmBrowser(AppContext& ctx, int number, QAction* newBrowser);
     ~TfrmBrowser() override;
 
-    BrowserControl* brwWeb() const { return m_brwWeb; }
+    BrowserControl* brwWeb() const;
 
     QAction* actBack = nullptr;
     QAction* actForward = nullptr;
@@ -37,24 +39,18 @@ protected:
 
 private:
     void createActions();
-    void createMenus();
-    void createToolBar();
-    void connectPage();
+    void createMenus(QAction* newBrowser);
+    void connectPane();
 
-    void txtBrwAddrEnter();
     // Sends an edit command to whichever control of this window has the focus.
     void sendEditCommand(BrowserControl::EditAction action);
 
     void brwWebBeforeNavigate2(const QString& url, bool* cancel);
-    void brwWebDownloadBegin();
-    void brwWebDownloadComplete();
     void brwWebNavigateComplete2();
-    void brwWebDocumentComplete();
-    void brwWebCommandStateChange(int command, bool enable);
+    void pageReleased();
 
-    AppContext& m_ctx;
     ActionList* m_actions = nullptr;
-    BrowserControl* m_brwWeb = nullptr;
-    QLineEdit* m_txtBrwAddr = nullptr;
+    BrowserPane* m_pane = nullptr;
     QLabel* m_statusLine = nullptr;
+    QString m_caption;
 };

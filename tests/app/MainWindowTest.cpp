@@ -164,9 +164,9 @@ TEST_F(MainWindowTest, ThePaneEnablesItsCommandsAsPagesLoad) {
     for (const char* name : {"actBrwRefresh", "actBrwPrint", "actBrwPrintPreview"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
 
-    Q_EMIT pane->CommandStateChange(BrowserControl::CommandBack, true);
+    Q_EMIT pane->CommandStateChange(BrowserControl::Command::Back, true);
     EXPECT_TRUE(action("actBrwBack")->isEnabled());
-    Q_EMIT pane->CommandStateChange(BrowserControl::CommandForward, false);
+    Q_EMIT pane->CommandStateChange(BrowserControl::Command::Forward, false);
     EXPECT_FALSE(action("actBrwForward")->isEnabled());
 }
 

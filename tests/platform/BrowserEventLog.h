@@ -7,33 +7,34 @@
 #include <QTest>
 
 // Writes down every event of a browser control as one line of text, with what the control
-// reports at that moment, so a test can compare whole sequences.
+// reports at that moment, so a test can compare whole sequences. It stops listening when it goes.
 class BrowserEventLog {
 public:
     explicit BrowserEventLog(BrowserControl* browser) {
-        QObject::connect(browser, &BrowserControl::BeforeNavigate2, browser,
+        QObject::connect(browser, &BrowserControl::BeforeNavigate2, &m_context,
                          [this](const QString& url, bool* cancel) {
                              lines.append(QStringLiteral("BeforeNavigate2 ") + url);
                              if (cancelWhen && cancelWhen(url))
                                  *cancel = true;
                          });
-        QObject::connect(browser, &BrowserControl::DownloadBegin, browser, [this, browser] {
+        QObject::connect(browser, &BrowserControl::DownloadBegin, &m_context, [this, browser] {
             lines.append(QStringLiteral("DownloadBegin busy=%1").arg(browser->Busy()));
         });
-        QObject::connect(browser, &BrowserControl::NavigateComplete2, browser, [this, browser] {
+        QObject::connect(browser, &BrowserControl::NavigateComplete2, &m_context, [this, browser] {
             lines.append(QStringLiteral("NavigateComplete2 ") + browser->LocationURL() +
                          QStringLiteral(" | ") + browser->LocationName());
         });
-        QObject::connect(browser, &BrowserControl::DownloadComplete, browser,
+        QObject::connect(browser, &BrowserControl::DownloadComplete, &m_context,
                          [this] { lines.append(QStringLiteral("DownloadComplete")); });
-        QObject::connect(browser, &BrowserControl::DocumentComplete, browser,
+        QObject::connect(browser, &BrowserControl::DocumentComplete, &m_context,
                          [this] { lines.append(QStringLiteral("DocumentComplete")); });
-        QObject::connect(
-            browser, &BrowserControl::CommandStateChange, browser,
-            [this](int command, bool enable) {
-                lines.append(QStringLiteral("CommandStateChange %1 %2").arg(command).arg(enable));
-            });
-        QObject::connect(browser, &BrowserControl::ErrorRaised, browser,
+        QObject::connect(browser, &BrowserControl::CommandStateChange, &m_context,
+                         [this](BrowserControl::Command command, bool enable) {
+                             lines.append(QStringLiteral("CommandStateChange %1 %2")
+                                              .arg(static_cast<int>(command))
+                                              .arg(enable));
+                         });
+        QObject::connect(browser, &BrowserControl::ErrorRaised, &m_context,
                          [this](const QString& message) {
                              lines.append(QStringLiteral("ErrorRaised ") + message);
                          });
@@ -64,4 +65,8 @@ public:
     QStringList lines;
     // When set, BeforeNavigate2 cancels the addresses it returns true for.
     std::function<bool(const QString&)> cancelWhen;
+
+private:
+    // The connections' context, so that they end with the log.
+    QObject m_context;
 };

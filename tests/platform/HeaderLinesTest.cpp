@@ -43,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("no colon here\n: nameless\nA: 1"),
                    {{"A", "1"}}},
         HeaderCase{"NothingAtAll", QString(), {}}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HeaderCase>& header) { return header.param.name; });
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(LazyBrowserTest, PrintingWithoutAPageIsReportedAndStartsNothing) {
     LazyBrowser browser;
     BrowserEventLog log(&browser);
 
-    browser.ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser);
+    browser.ExecWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
 
     EXPECT_FALSE(browser.engineStarted());
     EXPECT_EQ(log.lines, QStringList({QStringLiteral("ErrorRaised There is no page to print.")}));

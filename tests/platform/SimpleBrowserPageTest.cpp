@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 // A Simple Browser window on the real page engine, driven through its address box.
 
 namespace {
@@ -60,9 +62,9 @@ TEST_F(SimpleBrowserPageTest, TypedAddressShowsThePageWithItsTitle) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome - Vorlix Simple Browser"));
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txtBrwAddr"))->text(),
               server.url(QStringLiteral("/welcome")).toString());
-    EXPECT_EQ(statuses,
-              QStringList({"Navigating...", "Navigating to requested document...",
-                           "Navigating Complete", "Navigation Complete", "Navigation Complete"}));
+    EXPECT_EQ(statuses, QStringList({u"Navigating..."_s, u"Navigating to requested document..."_s,
+                                     u"Navigating Complete"_s, u"Navigation Complete"_s,
+                                     u"Navigation Complete"_s}));
     EXPECT_TRUE(window->actPrint->isEnabled());
     EXPECT_TRUE(window->actPrintPreview->isEnabled());
     EXPECT_TRUE(window->actRefresh->isEnabled());
@@ -90,7 +92,7 @@ TEST_F(SimpleBrowserPageTest, ServiceListAddressLoadsNothingAndChangesNothing) {
     type(QStringLiteral("/next"));
     ASSERT_TRUE(log->waitFor(QStringLiteral("DocumentComplete"), nextFrom));
 
-    EXPECT_EQ(statuses.mid(from, 2), QStringList({"Navigation Complete", "Navigating..."}))
+    EXPECT_EQ(statuses.mid(from, 2), QStringList({u"Navigation Complete"_s, u"Navigating..."_s}))
         << "the refused load changed the status line";
     EXPECT_TRUE(server.requestsTo("/list.vrs").isEmpty());
     EXPECT_TRUE(server.requestsTo("/framed/list.vrs").isEmpty());

@@ -1,6 +1,7 @@
 #include "BrowserEventLog.h"
 #include "platform/LazyBrowser.h"
 #include "support/LocalHttpServer.h"
+#include "support/WhenDialogOpens.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,19 +24,6 @@ QByteArray page(const QByteArray& title, const QByteArray& body = "<p>Some text.
            "</body></html>";
 }
 
-// Runs handle on the first modal dialog of type Dialog that opens, from inside its exec().
-template <typename Dialog> void whenDialogOpens(std::function<void(Dialog*)> handle) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            handle(dialog);
-        }
-    });
-    poll->start(50);
-}
-
 class WebEngineBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +39,7 @@ protected:
         const qsizetype from = log.lines.size();
         browser.Navigate(address(path));
         EXPECT_TRUE(log.waitFor(QStringLiteral("DocumentComplete"), from))
-            << log.lines.join('\n').toStdString();
+            << log.lines.join(QLatin1Char('\n')).toStdString();
         return from;
     }
 
@@ -233,7 +221,8 @@ TEST_F(WebEngineBrowserTest, PageAskingForANewWindowLoadsItHere) {
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return browser.LocationURL() == address(QStringLiteral("/popup")); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.LocationName() == "Popup"; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return browser.LocationName() == QLatin1String("Popup"); }, 30000));
     EXPECT_EQ(server.requestsTo("/popup").size(), 1);
 }
 
@@ -250,7 +239,7 @@ TEST_F(WebEngineBrowserTest, PrintAfterTheDialogWritesThePage) {
         dialog->done(QDialog::Accepted);
     });
 
-    browser.ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser);
+    browser.ExecWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
 
     EXPECT_TRUE(dialogShown);
     QFile file(pdf);
@@ -268,7 +257,7 @@ TEST_F(WebEngineBrowserTest, PrintDialogCancelledPrintsNothing) {
         dialog->reject();
     });
 
-    browser.ExecWB(BrowserControl::ExecPrint, BrowserControl::OptionPromptUser);
+    browser.ExecWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
 
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(log.indexOf(QStringLiteral("ErrorRaised")), -1);
@@ -286,7 +275,8 @@ TEST_F(WebEngineBrowserTest, PrintPreviewShowsThePages) {
         dialog->reject();
     });
 
-    browser.ExecWB(BrowserControl::ExecPrintPreview, BrowserControl::OptionDontPrompt);
+    browser.ExecWB(BrowserControl::ExecCommand::PrintPreview,
+                   BrowserControl::ExecOption::DontPrompt);
 
     EXPECT_GT(pages, 0);
     EXPECT_EQ(log.indexOf(QStringLiteral("ErrorRaised")), -1);

@@ -9,8 +9,12 @@ void FakeBrowserControl::Navigate(const QString& url, const QByteArray& postData
     navigations.append({url, postData, headers, true});
 }
 
-void FakeBrowserControl::ExecWB(int command, int option) {
-    calls.append(QStringLiteral("ExecWB %1 %2").arg(command).arg(option));
+void FakeBrowserControl::ExecWB(ExecCommand command, ExecOption option) {
+    calls.append(QStringLiteral("ExecWB %1 %2")
+                     .arg(static_cast<int>(command))
+                     .arg(static_cast<int>(option)));
+    if (duringExecWB)
+        duringExecWB();
 }
 
 void FakeBrowserControl::Edit(EditAction action) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 // A browser control that loads nothing: it records every call and lets a test fire the six
 // events as the real engine would.
 class FakeBrowserControl : public BrowserControl {
@@ -21,6 +23,8 @@ public:
     QString locationUrl;
     QString locationName;
     bool busy = false;
+    // Runs inside ExecWB, as the program's other events run while a real page prints.
+    std::function<void()> duringExecWB;
 
     using BrowserControl::BrowserControl;
 
@@ -30,7 +34,7 @@ public:
     void GoForward() override { calls.append(QStringLiteral("GoForward")); }
     void Refresh() override { calls.append(QStringLiteral("Refresh")); }
     void Stop() override { calls.append(QStringLiteral("Stop")); }
-    void ExecWB(int command, int option) override;
+    void ExecWB(ExecCommand command, ExecOption option) override;
     void Edit(EditAction action) override;
     QString LocationURL() const override { return locationUrl; }
     QString LocationName() const override { return locationName; }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A main window with doubles, from which Simple Browser windows are opened as the program does.
@@ -48,7 +50,9 @@ TEST_F(SimpleBrowserTest, NewWindowIsBuiltAsDescribed) {
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->parentWidget(), nullptr);
     EXPECT_EQ(window->size(), QSize(468, 363));
-    EXPECT_EQ(window->centralWidget(), window->brwWeb());
+    // The page fills the window between the tool bar and the status line.
+    EXPECT_EQ(window->brwWeb()->parentWidget(), window->centralWidget());
+    EXPECT_EQ(window->brwWeb()->geometry(), window->centralWidget()->rect());
     EXPECT_EQ(window->brwWeb()->objectName(), QStringLiteral("brwWeb"));
     EXPECT_EQ(window->menuBar()->objectName(), QStringLiteral("ActionMainMenuBar1"));
     EXPECT_EQ(addressBox(window)->toolTip(), QStringLiteral("Type URL and hit Enter"));
@@ -78,12 +82,13 @@ TEST_F(SimpleBrowserTest, MenusHoldTheirCommandsInOrder) {
         return texts;
     };
 
-    EXPECT_EQ(entries(menus[0]),
-              QStringList({"New &Browser", "-", "Print Pre&view", "&Print...", "-", "&Close"}));
+    EXPECT_EQ(entries(menus[0]), QStringList({u"New &Browser"_s, u"-"_s, u"Print Pre&view"_s,
+                                              u"&Print..."_s, u"-"_s, u"&Close"_s}));
     const int opened = main.browserWindowCounter();
     menus[0]->menu()->actions().first()->trigger();
     EXPECT_EQ(main.browserWindowCounter(), opened + 1) << "the main window's own command";
-    EXPECT_EQ(entries(menus[1]), QStringList({"&Undo", "-", "Cu&t", "&Copy", "&Paste"}));
+    EXPECT_EQ(entries(menus[1]),
+              QStringList({u"&Undo"_s, u"-"_s, u"Cu&t"_s, u"&Copy"_s, u"&Paste"_s}));
     EXPECT_EQ(window->actPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(window->actEditUndo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(window->actEditCut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -115,6 +120,62 @@ TEST_F(SimpleBrowserTest, WindowsAreNumberedOnAndKeptWhenClosed) {
     EXPECT_FALSE(second->isVisible()) << "nothing shows a closed window again";
 }
 
+TEST_F(SimpleBrowserTest, ClosingReleasesThePageAndLeavesAFreshEmptyOne) {
+    QPointer<TfrmBrowser> window = openWindow();
+    QPointer<FakeBrowserControl> first = pageOf(window);
+    first->simulateLoad(QStringLiteral("http://127.0.0.1:8/a"), QStringLiteral("A"));
+    Q_EMIT first->CommandStateChange(BrowserControl::Command::Back, true);
+    EXPECT_FALSE(first->fireBeforeNavigate(QStringLiteral("http://127.0.0.1:8/b")));
+
+    window->close();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 1000)) << "the page is kept";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() == nullptr; }, 1000))
+        << "the closed window keeps its native window";
+    ASSERT_FALSE(window.isNull()) << "the window object stays";
+    EXPECT_FALSE(window->isVisible());
+    FakeBrowserControl* fresh = pageOf(window);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->navigations.isEmpty());
+    EXPECT_EQ(fresh->objectName(), QStringLiteral("brwWeb"));
+    EXPECT_EQ(window->findChildren<BrowserControl*>().size(), 1);
+    for (QAction* action : {window->actBack, window->actForward, window->actRefresh,
+                            window->actStop, window->actPrint, window->actPrintPreview})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_EQ(addressBox(window)->text(), QString());
+    EXPECT_EQ(status(window), QString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vorlix Simple Browser 1"));
+
+    // Shown again, the window works on its fresh page.
+    window->show();
+    fresh->simulateLoad(QStringLiteral("http://127.0.0.1:8/c"), QStringLiteral("C"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("C - Vorlix Simple Browser"));
+    EXPECT_EQ(addressBox(window)->text(), QStringLiteral("http://127.0.0.1:8/c"));
+    EXPECT_EQ(openWindow()->windowTitle(), QStringLiteral("Vorlix Simple Browser 2"));
+}
+
+// A real page waits for its print while the program goes on; a close meanwhile must not pull
+// the page out from under that wait.
+TEST_F(SimpleBrowserTest, ClosingWhileThePagePrintsReleasesItWhenThePrintIsOver) {
+    TfrmBrowser* window = openWindow();
+    QPointer<FakeBrowserControl> printing = pageOf(window);
+    printing->simulateLoad(QStringLiteral("http://127.0.0.1:8/a"), QStringLiteral("A"));
+    bool keptWhilePrinting = false;
+    printing->duringExecWB = [&] {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptWhilePrinting = !printing.isNull() && window->brwWeb() == printing;
+    };
+
+    window->actPrint->trigger();
+
+    EXPECT_TRUE(keptWhilePrinting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printing.isNull(); }, 1000));
+    ASSERT_NE(pageOf(window), nullptr);
+    EXPECT_FALSE(window->actPrint->isEnabled());
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty());
+}
+
 TEST_F(SimpleBrowserTest, LoadedPageGivesCaptionAndAddress) {
     TfrmBrowser* window = openWindow();
     const QString url = QStringLiteral("http://127.0.0.1:8/found?q=a+b");
@@ -139,12 +200,12 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
                 names.append(action->objectName());
         return names;
     };
-    const QStringList always = {"actClose", "actEditUndo", "actEditCut", "actEditCopy",
-                                "actEditPaste"};
+    const QStringList always = {u"actClose"_s, u"actEditUndo"_s, u"actEditCut"_s, u"actEditCopy"_s,
+                                u"actEditPaste"_s};
     EXPECT_EQ(enabled(), always);
 
     EXPECT_FALSE(page->fireBeforeNavigate(QStringLiteral("http://127.0.0.1:8/a")));
-    EXPECT_EQ(enabled(), QStringList({"actStop"}) + always);
+    EXPECT_EQ(enabled(), QStringList({u"actStop"_s}) + always);
     EXPECT_EQ(status(window), QStringLiteral("Navigating..."));
 
     Q_EMIT page->DownloadBegin();
@@ -152,7 +213,7 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
 
     // Stop while loading: Stop stays available until the page reports its location.
     window->actStop->trigger();
-    EXPECT_EQ(page->calls, QStringList({"Stop"}));
+    EXPECT_EQ(page->calls, QStringList({u"Stop"_s}));
     Q_EMIT page->DownloadComplete();
     EXPECT_EQ(status(window), QStringLiteral("Navigation Complete"));
     EXPECT_TRUE(window->actStop->isEnabled());
@@ -160,7 +221,8 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
     page->locationUrl = QStringLiteral("http://127.0.0.1:8/a");
     Q_EMIT page->NavigateComplete2();
     EXPECT_EQ(status(window), QStringLiteral("Navigating Complete"));
-    EXPECT_EQ(enabled(), QStringList({"actRefresh", "actPrintPreview", "actPrint"}) + always);
+    EXPECT_EQ(enabled(),
+              QStringList({u"actRefresh"_s, u"actPrintPreview"_s, u"actPrint"_s}) + always);
 
     Q_EMIT page->DocumentComplete();
     EXPECT_EQ(status(window), QStringLiteral("Navigation Complete"));
@@ -168,7 +230,8 @@ TEST_F(SimpleBrowserTest, CommandsFollowThePageEvents) {
     // Refresh, Print and Print Preview stay once a page was there.
     EXPECT_FALSE(page->fireBeforeNavigate(QStringLiteral("http://127.0.0.1:8/b")));
     EXPECT_EQ(enabled(),
-              QStringList({"actRefresh", "actStop", "actPrintPreview", "actPrint"}) + always);
+              QStringList({u"actRefresh"_s, u"actStop"_s, u"actPrintPreview"_s, u"actPrint"_s}) +
+                  always);
 }
 
 TEST_F(SimpleBrowserTest, PrintingWaitsForTheFirstPage) {
@@ -184,32 +247,33 @@ TEST_F(SimpleBrowserTest, PrintingWaitsForTheFirstPage) {
     window->actPrint->trigger();
     window->actPrintPreview->trigger();
     window->actRefresh->trigger();
-    EXPECT_EQ(page->calls, QStringList({"ExecWB 6 1", "ExecWB 7 2", "Refresh"}));
+    EXPECT_EQ(page->calls, QStringList({u"ExecWB 6 1"_s, u"ExecWB 7 2"_s, u"Refresh"_s}));
 }
 
 TEST_F(SimpleBrowserTest, BackAndForwardFollowTheReportedCommandStates) {
     TfrmBrowser* window = openWindow();
     FakeBrowserControl* page = pageOf(window);
 
-    Q_EMIT page->CommandStateChange(BrowserControl::CommandBack, true);
+    Q_EMIT page->CommandStateChange(BrowserControl::Command::Back, true);
     EXPECT_TRUE(window->actBack->isEnabled());
     EXPECT_FALSE(window->actForward->isEnabled());
-    Q_EMIT page->CommandStateChange(BrowserControl::CommandForward, true);
+    Q_EMIT page->CommandStateChange(BrowserControl::Command::Forward, true);
     EXPECT_TRUE(window->actForward->isEnabled());
-    Q_EMIT page->CommandStateChange(3, false);
-    Q_EMIT page->CommandStateChange(0, false);
+    // Numbers the engine's interface has no command for change nothing.
+    Q_EMIT page->CommandStateChange(static_cast<BrowserControl::Command>(3), false);
+    Q_EMIT page->CommandStateChange(static_cast<BrowserControl::Command>(0), false);
     EXPECT_TRUE(window->actBack->isEnabled());
     EXPECT_TRUE(window->actForward->isEnabled());
     EXPECT_FALSE(window->actRefresh->isEnabled());
 
     window->actBack->trigger();
     window->actForward->trigger();
-    EXPECT_EQ(page->calls, QStringList({"GoBack", "GoForward"}));
+    EXPECT_EQ(page->calls, QStringList({u"GoBack"_s, u"GoForward"_s}));
 
-    Q_EMIT page->CommandStateChange(BrowserControl::CommandBack, false);
+    Q_EMIT page->CommandStateChange(BrowserControl::Command::Back, false);
     EXPECT_FALSE(window->actBack->isEnabled());
     window->actBack->trigger();
-    EXPECT_EQ(page->calls, QStringList({"GoBack", "GoForward"}));
+    EXPECT_EQ(page->calls, QStringList({u"GoBack"_s, u"GoForward"_s}));
 }
 
 struct TargetCase {
@@ -252,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"ColonAfterDot", "http://host.vrs:80", false},
                       TargetCase{"DotInFolderOnly", "http://127.0.0.1:8/x.vrs/list", false},
                       TargetCase{"OtherExtension", "http://127.0.0.1:8/list.vrd", false}),
-    [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TargetCase>& target) { return target.param.name; });
 
 struct AddressCase {
     const char* name;
@@ -288,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"BlanksAndControls", QStringLiteral(" \t\u0001 \u007f"), false},
                       AddressCase{"Plain", QStringLiteral("http://127.0.0.1:8/x"), true},
                       AddressCase{"KeptUntrimmed", QStringLiteral("  127.0.0.1:8/a b  "), true}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AddressCase>& typed) { return typed.param.name; });
 
 TEST_F(SimpleBrowserTest, EditCommandsGoToTheFocusedControl) {
     TfrmBrowser* window = openWindow();
@@ -312,7 +376,8 @@ TEST_F(SimpleBrowserTest, EditCommandsGoToTheFocusedControl) {
     window->actEditCut->trigger();
     window->actEditCopy->trigger();
     window->actEditPaste->trigger();
-    EXPECT_EQ(page->calls, QStringList({"Edit Undo", "Edit Cut", "Edit Copy", "Edit Paste"}));
+    EXPECT_EQ(page->calls,
+              QStringList({u"Edit Undo"_s, u"Edit Cut"_s, u"Edit Copy"_s, u"Edit Paste"_s}));
     EXPECT_EQ(box->text(), QStringLiteral("http://127.0.0.1:8/copied"));
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -15,6 +16,30 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A page's teardown frees tens of megabytes in pieces spread over the heap, which the C library
+// keeps for later use rather than giving back. Once the engine has finished with the page, the
+// free pages are handed back to the system; several pages closed together make one call.
+void returnFreedMemorySoon() {
+#ifdef __GLIBC__
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(1000);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { malloc_trim(0); });
+    }
+    timer->start();
+#endif
+}
+
+} // namespace
 
 WebEnginePage::WebEnginePage(WebEngineBrowser* browser)
     : QWebEnginePage(browser)
@@ -50,9 +75,9 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
         Q_EMIT DocumentComplete();
     });
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this,
-            [this] { historyActionChanged(QWebEnginePage::Back, CommandBack, &m_canGoBack); });
+            [this] { historyActionChanged(QWebEnginePage::Back, Command::Back, &m_canGoBack); });
     connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this, [this] {
-        historyActionChanged(QWebEnginePage::Forward, CommandForward, &m_canGoForward);
+        historyActionChanged(QWebEnginePage::Forward, Command::Forward, &m_canGoForward);
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
@@ -69,6 +94,7 @@ WebEngineBrowser::~WebEngineBrowser() {
     // The view goes first, so it never shows a page that is already gone.
     delete m_view;
     delete m_page;
+    returnFreedMemorySoon();
 }
 
 QUrl WebEngineBrowser::addressOf(const QString& url) {
@@ -116,13 +142,25 @@ void WebEngineBrowser::Stop() {
     m_view->stop();
 }
 
-void WebEngineBrowser::ExecWB(int command, int option) {
-    if (command == ExecPrint)
-        print(option != OptionDontPrompt);
-    else if (command == ExecPrintPreview)
-        printPreview();
+void WebEngineBrowser::ExecWB(ExecCommand command, ExecOption option) {
+    if (command != ExecCommand::Print && command != ExecCommand::PrintPreview) {
+        Q_EMIT ErrorRaised(
+            tr("The page does not support command %1.").arg(static_cast<int>(command)));
+        return;
+    }
+    // The engine prints one page onto one printer at a time.
+    if (m_printing) {
+        Q_EMIT ErrorRaised(tr("The page is being printed already."));
+        return;
+    }
+    const QPointer<WebEngineBrowser> self(this);
+    m_printing = true;
+    if (command == ExecCommand::Print)
+        print(option != ExecOption::DontPrompt);
     else
-        Q_EMIT ErrorRaised(QStringLiteral("The page does not support command %1.").arg(command));
+        printPreview();
+    if (self)
+        m_printing = false;
 }
 
 void WebEngineBrowser::Edit(EditAction action) {
@@ -210,7 +248,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     Q_EMIT DocumentComplete();
 }
 
-void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, int command,
+void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, Command command,
                                             bool* lastState) {
     const bool enabled = m_page->action(action)->isEnabled();
     if (enabled == *lastState)
@@ -220,37 +258,49 @@ void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, in
 }
 
 void WebEngineBrowser::print(bool prompt) {
+    const QPointer<WebEngineBrowser> self(this);
     QPrinter printer(QPrinter::HighResolution);
     if (prompt) {
         QPrintDialog dialog(&printer, window());
-        if (dialog.exec() != QDialog::Accepted)
+        // The dialog's own loop ends early when the program is told to exit meanwhile.
+        if (dialog.exec() != QDialog::Accepted || !self)
             return;
     }
-    if (!printAndWait(&printer))
-        Q_EMIT ErrorRaised(QStringLiteral("The page could not be printed."));
+    if (!printAndWait(&printer) && self)
+        Q_EMIT ErrorRaised(tr("The page could not be printed."));
 }
 
 void WebEngineBrowser::printPreview() {
+    const QPointer<WebEngineBrowser> self(this);
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, window());
     bool failed = false;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this, &failed](QPrinter* target) { failed = !printAndWait(target) || failed; });
     preview.exec();
-    if (failed)
-        Q_EMIT ErrorRaised(QStringLiteral("The preview of the page could not be made."));
+    if (failed && self)
+        Q_EMIT ErrorRaised(tr("The preview of the page could not be made."));
 }
 
 bool WebEngineBrowser::printAndWait(QPrinter* printer) {
-    // The page prints asynchronously; the printer must live until it is done.
-    QEventLoop loop;
+    // The engine paints onto the printer from a thread of its own, so the printer must outlive the
+    // print whatever the program does meanwhile: the wait ends only when the engine says the
+    // print is over, not when the program is told to exit (which would end a QEventLoop at once
+    // and leave the engine painting onto a printer that is gone). Exit then takes effect as soon
+    // as the print is done.
+    const QPointer<QWebEngineView> view(m_view);
+    bool finished = false;
     bool success = false;
-    connect(m_view, &QWebEngineView::printFinished, &loop, [&loop, &success](bool ok) {
-        success = ok;
-        loop.quit();
-    });
+    const QMetaObject::Connection done =
+        connect(m_view, &QWebEngineView::printFinished, this, [&finished, &success](bool ok) {
+            success = ok;
+            finished = true;
+        });
     m_view->print(printer);
-    loop.exec();
+    while (!finished && view)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (view)
+        disconnect(done);
     return success;
 }
 

@@ -37,7 +37,7 @@ public:
     void GoForward() override;
     void Refresh() override;
     void Stop() override;
-    void ExecWB(int command, int option) override;
+    void ExecWB(ExecCommand command, ExecOption option) override;
     void Edit(EditAction action) override;
     QString LocationURL() const override;
     QString LocationName() const override;
@@ -49,10 +49,11 @@ public:
 private:
     QUrl addressOf(const QString& url);
     void loadingChanged(const QWebEngineLoadingInfo& info);
-    void historyActionChanged(QWebEnginePage::WebAction action, int command, bool* lastState);
+    void historyActionChanged(QWebEnginePage::WebAction action, Command command, bool* lastState);
     void print(bool prompt);
     void printPreview();
-    // Prints the page onto printer and waits until it is done; false when printing failed.
+    // Prints the page onto printer and waits until the engine is done with it; false when
+    // printing failed.
     bool printAndWait(QPrinter* printer);
 
     QWebEngineView* m_view = nullptr;
@@ -62,4 +63,5 @@ private:
     QUrl m_refusedUrl;            // the page load a handler of BeforeNavigate2 cancelled last
     bool m_canGoBack = false;
     bool m_canGoForward = false;
+    bool m_printing = false; // a print or a preview of the page is under way
 };

@@ -1,0 +1,197 @@
+// Memory of the program after 10 Simple Browser windows were opened on a local page and closed
+// again, against the same program that opened none. Both show the page in the main window's
+// pane, so both run the page engine; what differs is only what the closed windows left behind.
+//
+// Memory is counted over the program and every page engine process it started, since pages run
+// in processes of their own: the sum of their resident set sizes. (Their proportional set sizes
+// are shown as well, for where the memory sits, but they shift with whatever else on the machine
+// maps the same libraries.)
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <cstdio>
+#include <future>
+
+using namespace bench;
+
+namespace {
+constexpr int Warmups = 0;
+constexpr int Rounds = 3;
+constexpr int Windows = 10;
+constexpr int SettledTimeoutMs = 180000;
+
+const QByteArray Page = [] {
+    QByteArray html = "<!DOCTYPE html><html><head><title>Local Results</title>"
+                      "<style>body{font-family:sans-serif;margin:2em}li{margin:.3em 0}</style>"
+                      "</head><body><h1>Results for <span id=term>memory</span></h1><ol>";
+    for (int i = 1; i <= 60; ++i)
+        html += "<li><a href='/result/" + QByteArray::number(i) + "'>Result " +
+                QByteArray::number(i) +
+                "</a>: a short summary of what this result holds, as a search page lists it.</li>";
+    html += "</ol><p id=clock></p><script>let n = 0; setInterval(() => "
+            "{ document.getElementById('clock').textContent = 'Seconds: ' + (++n); }, 1000);"
+            "</script></body></html>";
+    return html;
+}();
+
+// Answers every request with the page, from a thread of its own, so that it serves while the
+// benchmark waits for its children.
+class PageServer : public QThread {
+public:
+    PageServer() {
+        start();
+        m_port = m_ready.get_future().get();
+    }
+    ~PageServer() override {
+        quit();
+        wait();
+    }
+    bool listening() const { return m_port != 0; }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/results").arg(m_port); }
+
+protected:
+    void run() override {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost)) {
+            m_ready.set_value(0);
+            return;
+        }
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    if (!socket->peek(65536).contains("\r\n\r\n"))
+                        return;
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(Page.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + Page);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        m_ready.set_value(server.serverPort());
+        exec();
+    }
+
+private:
+    std::promise<quint16> m_ready;
+    quint16 m_port = 0;
+};
+
+// The process and all its descendants, by walking the parent links in /proc.
+QList<qint64> processTree(qint64 root) {
+    QMap<qint64, qint64> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The command name in parentheses may hold spaces; the fields after it do not.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        parents[pid] = fields.value(1).toLongLong();
+    }
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        for (auto it = parents.begin(); it != parents.end(); ++it)
+            if (it.value() == tree[i])
+                tree.append(it.key());
+    return tree;
+}
+
+// A kB field of /proc/<pid>/smaps_rollup, in MiB; 0 when the process is gone.
+double rollupField(qint64 pid, const QByteArray& name) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray key = name + ':';
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+class Sampler {
+public:
+    Sampler(const VirtualDisplay& display, const QString& url)
+        : m_display(display)
+        , m_url(url) {}
+
+    double settledRss(const char* side, int windows) {
+        const Scratch scratch;
+        QProcessEnvironment env = scratch.apply(m_display.environment());
+        // The page engine refuses to run as root inside its sandbox.
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                   QStringLiteral("--no-sandbox --disable-gpu --disable-background-networking "
+                                  "--disable-component-update --disable-sync --no-first-run"));
+        Child child;
+        child.start(benchProgram(QStringLiteral("bench_browser_host")),
+                    {m_url, QString::number(windows)}, env);
+        const QString settled = QStringLiteral("vorlix-bench: settled %1").arg(windows);
+        if (!child.waitForLine(settled, SettledTimeoutMs))
+            fail(QStringLiteral("the program never settled:\n") + child.output());
+        const QList<qint64> tree = processTree(child.pid());
+        Parts& parts = m_parts[side];
+        double program = 0.0;
+        double engine = 0.0;
+        double pss = 0.0;
+        for (qint64 pid : tree) {
+            (pid == child.pid() ? program : engine) += rollupField(pid, "Rss");
+            pss += rollupField(pid, "Pss");
+        }
+        child.stop();
+        parts.program.append(program);
+        parts.engine.append(engine);
+        parts.pss.append(pss);
+        parts.processes.append(double(tree.size()));
+        return program + engine;
+    }
+
+    // Where the memory sits, so that a miss points somewhere.
+    void printParts() const {
+        for (auto side = m_parts.begin(); side != m_parts.end(); ++side)
+            std::printf("browser_windows_rss %-8s median: program %.1f MiB, page engine processes "
+                        "%.1f MiB, %.0f processes, summed Pss %.1f MiB\n",
+                        side.key().constData(), median(side->program), median(side->engine),
+                        median(side->processes), median(side->pss));
+    }
+
+private:
+    struct Parts {
+        QList<double> program;
+        QList<double> engine;
+        QList<double> pss;
+        QList<double> processes;
+    };
+    const VirtualDisplay& m_display;
+    QString m_url;
+    QMap<QByteArray, Parts> m_parts;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmark(argc, argv, [](const VirtualDisplay& display) {
+        const PageServer server;
+        if (!server.listening())
+            fail(QStringLiteral("no page server on 127.0.0.1"));
+        Sampler sampler(display, server.url());
+        const Samples samples = interleave(
+            Warmups, Rounds, [&] { return sampler.settledRss("vorlix", Windows); },
+            [&] { return sampler.settledRss("baseline", 0); });
+        sampler.printParts();
+        printRatio("browser_windows_rss", compare("browser_windows_rss", "MiB", samples, 1),
+                   "<=", 1.2);
+    });
+}

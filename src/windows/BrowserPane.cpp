@@ -1,0 +1,171 @@
+#include "windows/BrowserPane.h"
+
+#include "app/Actions.h"
+#include "app/AppContext.h"
+#include "app/ThemedIcon.h"
+#include "catalogue/BlankText.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandNames& names,
+                         QWidget* parent)
+    : QWidget(parent)
+    , m_ctx(ctx) {
+    setObjectName(QStringLiteral("BrowserPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    createActions(actions, names);
+    setPage(m_ctx.browsers().create(this));
+}
+
+BrowserPane::~BrowserPane() = default;
+
+void BrowserPane::createActions(ActionList& actions, const CommandNames& names) {
+    const auto hint = [&names](const QString& text) { return names.withHints ? text : QString(); };
+    m_actBack = actions.add(
+        names.back, tr("Back"), [this] { m_page->GoBack(); }, {}, hint(tr("Back")));
+    m_actForward = actions.add(
+        names.forward, tr("Forward"), [this] { m_page->GoForward(); }, {}, hint(tr("Forward")));
+    m_actRefresh = actions.add(
+        names.refresh, tr("Refresh"), [this] { m_page->Refresh(); }, {}, hint(tr("Refresh")));
+    m_actStop = actions.add(
+        names.stop, tr("Stop"), [this] { m_page->Stop(); }, {}, hint(tr("Stop")));
+    m_actPrint = actions.add(
+        names.print, tr("&Print..."),
+        [this] {
+            execWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_P), hint(tr("Print the current browser page")));
+    m_actPrintPreview = actions.add(
+        names.printPreview, tr("Print Pre&view"),
+        [this] {
+            execWB(BrowserControl::ExecCommand::PrintPreview,
+                   BrowserControl::ExecOption::DontPrompt);
+        },
+        {}, hint(tr("Show a preview of the browser document on a page")));
+    for (QAction* action :
+         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+        action->setEnabled(false);
+    m_withHints = names.withHints;
+}
+
+QToolBar* BrowserPane::toolBar() {
+    if (m_toolBar)
+        return m_toolBar;
+    m_toolBar = new QToolBar(tr("Browser"), window());
+    m_toolBar->setObjectName(QStringLiteral("atbBrowser"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_actBack->setIcon(themedIcon("go-previous", QStyle::SP_ArrowBack));
+    m_actForward->setIcon(themedIcon("go-next", QStyle::SP_ArrowForward));
+    m_actRefresh->setIcon(themedIcon("view-refresh", QStyle::SP_BrowserReload));
+    m_actStop->setIcon(themedIcon("process-stop", QStyle::SP_BrowserStop));
+    m_toolBar->addActions({m_actBack, m_actForward, m_actRefresh, m_actStop});
+
+    m_txtBrwAddr = new QLineEdit(m_toolBar);
+    m_txtBrwAddr->setObjectName(QStringLiteral("txtBrwAddr"));
+    m_txtBrwAddr->setToolTip(tr("Type URL and hit Enter"));
+    if (m_withHints)
+        m_txtBrwAddr->setStatusTip(tr("Type URL and hit Enter"));
+    m_txtBrwAddr->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A page may have come before the box.
+    m_txtBrwAddr->setText(m_page->LocationURL());
+    m_toolBar->addWidget(m_txtBrwAddr);
+    connect(m_txtBrwAddr, &QLineEdit::returnPressed, this, &BrowserPane::txtBrwAddrEnter);
+    return m_toolBar;
+}
+
+void BrowserPane::setPage(BrowserControl* page) {
+    m_page = page;
+    m_page->setObjectName(QStringLiteral("brwWeb"));
+    layout()->addWidget(m_page);
+    setFocusProxy(m_page);
+    connect(m_page, &BrowserControl::BeforeNavigate2, this, &BrowserPane::brwWebBeforeNavigate2);
+    connect(m_page, &BrowserControl::DownloadBegin, this,
+            [this] { setStatusText(tr("Navigating to requested document...")); });
+    connect(m_page, &BrowserControl::DownloadComplete, this,
+            [this] { setStatusText(tr("Navigation Complete")); });
+    connect(m_page, &BrowserControl::NavigateComplete2, this,
+            &BrowserPane::brwWebNavigateComplete2);
+    connect(m_page, &BrowserControl::DocumentComplete, this,
+            [this] { setStatusText(tr("Navigation Complete")); });
+    connect(m_page, &BrowserControl::CommandStateChange, this,
+            &BrowserPane::brwWebCommandStateChange);
+    connect(m_page, &BrowserControl::ErrorRaised, this,
+            [this](const QString& message) { m_ctx.dialogs().error(window(), message); });
+}
+
+void BrowserPane::releasePage() {
+    // The page is on the call stack, waiting for its print: it goes once that is over.
+    if (m_execDepth > 0) {
+        m_releasePending = true;
+        return;
+    }
+    m_releasePending = false;
+    BrowserControl* old = m_page;
+    disconnect(old, nullptr, this, nullptr);
+    connect(old, &QObject::destroyed, this, &BrowserPane::pageReleased);
+    layout()->removeWidget(old);
+    old->hide();
+    old->setObjectName(QString());
+    // Later rather than now, in case one of the page's own signals led here.
+    old->deleteLater();
+
+    setPage(m_ctx.browsers().create(this));
+    for (QAction* action :
+         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+        action->setEnabled(false);
+    if (m_txtBrwAddr)
+        m_txtBrwAddr->clear();
+    setStatusText(QString());
+}
+
+void BrowserPane::execWB(BrowserControl::ExecCommand command, BrowserControl::ExecOption option) {
+    ++m_execDepth;
+    m_page->ExecWB(command, option);
+    --m_execDepth;
+    if (m_execDepth == 0 && m_releasePending)
+        releasePage();
+}
+
+void BrowserPane::setStatusText(const QString& text) {
+    Q_EMIT statusTextChanged(text);
+}
+
+void BrowserPane::txtBrwAddrEnter() {
+    const QString typed = m_txtBrwAddr->text();
+    if (!isBlank(typed))
+        m_page->Navigate(typed);
+}
+
+void BrowserPane::brwWebBeforeNavigate2(const QString& url, bool* cancel) {
+    Q_EMIT navigationRequested(url, cancel);
+    if (*cancel)
+        return;
+    Q_EMIT navigationStarted();
+    setStatusText(tr("Navigating..."));
+}
+
+void BrowserPane::brwWebNavigateComplete2() {
+    for (QAction* action : {m_actRefresh, m_actPrint, m_actPrintPreview})
+        action->setEnabled(true);
+    setStatusText(tr("Navigating Complete"));
+    if (m_txtBrwAddr)
+        m_txtBrwAddr->setText(m_page->LocationURL());
+    Q_EMIT navigationCompleted();
+}
+
+void BrowserPane::brwWebCommandStateChange(BrowserControl::Command command, bool enable) {
+    switch (command) {
+    case BrowserControl::Command::Back:
+        m_actBack->setEnabled(enable);
+        break;
+    case BrowserControl::Command::Forward:
+        m_actForward->setEnabled(enable);
+        break;
+    }
+}

@@ -1,0 +1,246 @@
+#include "app/Actions.h"
+#include "app/Main.h"
+#include "platform/BrowserEventLog.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestContext.h"
+#include "support/WhenDialogOpens.h"
+#include "windows/Browser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The windows' pages on the real page engine: what a closed Simple Browser leaves behind, and
+// what other commands may do while a page waits for its print.
+
+namespace {
+
+QByteArray page(const QByteArray& title, const QByteArray& body = "<p>Some text.</p>") {
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+// The page engine's own widget, wherever it sits in the window.
+QWidget* engineView(QWidget* window) {
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView"))
+            return child;
+    return nullptr;
+}
+
+bool isCompletePdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
+class BrowserPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isListening());
+        server.setHtml("/printable", page("Printable", "<h1>Print me</h1>"));
+        server.setHtml("/second", page("Second"));
+    }
+
+    // Types the address of path into the window's address box and waits for the page.
+    static bool type(QWidget* window, BrowserControl* browser, const QString& address) {
+        BrowserEventLog log(browser);
+        auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtBrwAddr"));
+        box->setText(address);
+        QTest::keyClick(box, Qt::Key_Return);
+        return log.waitFor(QStringLiteral("DocumentComplete"));
+    }
+
+    TfrmBrowser* openWindowOn(const QString& path) {
+        auto* window = qobject_cast<TfrmBrowser*>(main.openNewWindow(QString())->window());
+        if (!window || !type(window, window->brwWeb(), address(path)))
+            return nullptr;
+        return window;
+    }
+
+    bool loadPane(const QString& path) {
+        main.show();
+        return type(&main, main.brwWeb(), address(path));
+    }
+
+    QString address(const QString& path) const { return server.url(path).toString(); }
+    QString pdfPath() const { return m_dir.filePath(QStringLiteral("page.pdf")); }
+
+    // Chooses Print as a user would, printing into a file in the print dialog, and runs meanwhile
+    // from the event loop once the page waits for the engine. Returns whether meanwhile ran
+    // before the command was over.
+    bool printWhile(QAction* print, const std::function<void()>& meanwhile) {
+        bool returned = false;
+        bool ranWhileWaiting = false;
+        whenDialogOpens<QPrintDialog>([&](QPrintDialog* dialog) {
+            dialog->printer()->setOutputFileName(pdfPath());
+            dialog->done(QDialog::Accepted);
+            QTimer::singleShot(0, qApp, [&] {
+                ranWhileWaiting = !returned;
+                meanwhile();
+            });
+        });
+        print->trigger();
+        returned = true;
+        return ranWhileWaiting;
+    }
+
+    // Runs the event loop as the program does, with start run from it first; true when the loop
+    // ended through Exit (code 0) rather than the time limit.
+    static bool runUntilExit(const std::function<void()>& start) {
+        QObject scope;
+        QTimer::singleShot(0, &scope, start);
+        QTimer::singleShot(60000, &scope, [] { QCoreApplication::exit(42); });
+        return QApplication::exec() == 0;
+    }
+
+    LocalHttpServer server;
+    TestContext tc{{.realBrowser = true}};
+    TfrmMain main{tc.ctx()};
+
+    // The main window's commands, found as users and accessibility tools see them.
+    QAction* command(const char* name) { return main.findChild<QAction*>(QLatin1String(name)); }
+    void run(const char* name) {
+        main.findChild<ActionList*>(QString(), Qt::FindDirectChildrenOnly)->execute(command(name));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(BrowserPageTest, ClosedSimpleBrowserStopsItsPageAndKeepsItsPlace) {
+    server.setHtml("/ticking",
+                   page("Ticking", "<script>setInterval(() => fetch('/tick?' + Date.now()), 50);"
+                                   "</script>"));
+    server.setHtml("/tick", "ok");
+    QPointer<TfrmBrowser> window = openWindowOn(QStringLiteral("/ticking"));
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsTo("/tick").size() >= 3; }, 30000));
+    QPointer<QWidget> view = engineView(window);
+    ASSERT_FALSE(view.isNull());
+
+    window->close();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 10000))
+        << "the closed window keeps its page";
+    // What drawing the page took stays with the window's native window, which goes too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() == nullptr; }, 1000));
+    QTest::qWait(300);
+    const qsizetype ticks = server.requestsTo("/tick").size();
+    QTest::qWait(1500);
+    EXPECT_EQ(server.requestsTo("/tick").size(), ticks) << "the closed page's script still runs";
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vorlix Simple Browser 1"));
+    EXPECT_EQ(window->brwWeb()->LocationURL(), QString());
+    EXPECT_EQ(engineView(window), nullptr) << "a fresh page starts no engine view";
+
+    // Shown again, it works on a fresh page; the numbering of windows goes on.
+    window->show();
+    ASSERT_TRUE(type(window, window->brwWeb(), address(QStringLiteral("/second"))));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Second - Vorlix Simple Browser"));
+    EXPECT_EQ(qobject_cast<TfrmBrowser*>(main.openNewWindow(QString())->window())->windowTitle(),
+              QStringLiteral("Vorlix Simple Browser 2"));
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty());
+}
+
+TEST_F(BrowserPageTest, ClosingASimpleBrowserWhileItPrintsReleasesThePageAfterThePrint) {
+    QPointer<TfrmBrowser> window = openWindowOn(QStringLiteral("/printable"));
+    ASSERT_FALSE(window.isNull());
+    QPointer<QWidget> view = engineView(window);
+
+    EXPECT_TRUE(printWhile(window->actPrint, [&] { window->close(); }));
+
+    EXPECT_TRUE(isCompletePdf(pdfPath()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 10000));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+        << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BrowserPageTest, ExitWhileThePanePrintsEndsTheProgramOnceThePrintIsDone) {
+    ASSERT_TRUE(loadPane(QStringLiteral("/printable")));
+    bool ranWhileWaiting = false;
+
+    EXPECT_TRUE(runUntilExit([&] {
+        ranWhileWaiting = printWhile(command("actBrwPrint"), [&] { run("actFileExit"); });
+    }));
+
+    EXPECT_TRUE(ranWhileWaiting);
+    EXPECT_TRUE(isCompletePdf(pdfPath()));
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+        << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BrowserPageTest, ExitWhileThePreviewWaitsForItsPagesEndsTheProgramAfterThem) {
+    ASSERT_TRUE(loadPane(QStringLiteral("/printable")));
+    bool exitedBeforePages = false;
+    int pages = -1;
+    whenWindowExists<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        exitedBeforePages = preview && preview->pageCount() == 0 && !dialog->isVisible();
+        QObject::connect(preview, &QPrintPreviewWidget::previewChanged, preview,
+                         [&pages, preview] { pages = preview->pageCount(); });
+        run("actFileExit");
+    });
+
+    EXPECT_TRUE(runUntilExit([&] { command("actBrwPrintPreview")->trigger(); }));
+
+    EXPECT_TRUE(exitedBeforePages);
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+        << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BrowserPageTest, LookupWhileThePanePrintsEndsThePrintAndShowsTheNewPage) {
+    ASSERT_TRUE(loadPane(QStringLiteral("/printable")));
+    BrowserEventLog log(main.brwWeb());
+
+    EXPECT_TRUE(printWhile(command("actBrwPrint"), [&] {
+        auto* box = main.findChild<QLineEdit*>(QStringLiteral("txtBrwAddr"));
+        box->setText(address(QStringLiteral("/second")));
+        QTest::keyClick(box, Qt::Key_Return);
+    }));
+
+    ASSERT_TRUE(log.waitFor(QStringLiteral("DocumentComplete")));
+    EXPECT_EQ(main.brwWeb()->LocationURL(), address(QStringLiteral("/second")));
+    // The engine either prints what it had or gives up and says so; nothing else.
+    if (isCompletePdf(pdfPath()))
+        EXPECT_TRUE(tc.dialogs->shown.isEmpty())
+            << tc.dialogs->texts().join(QLatin1Char('\n')).toStdString();
+    else
+        EXPECT_EQ(tc.dialogs->texts(),
+                  QStringList{QStringLiteral("The page could not be printed.")});
+}
+
+TEST_F(BrowserPageTest, SecondPrintOfAPageThatPrintsIsRefused) {
+    ASSERT_TRUE(loadPane(QStringLiteral("/printable")));
+    // Should a second print dialog open after all, it is cancelled rather than left waiting.
+    QPointer<QTimer> cancelSecondDialog;
+
+    EXPECT_TRUE(printWhile(command("actBrwPrint"), [&] {
+        cancelSecondDialog =
+            whenDialogOpens<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+        command("actBrwPrint")->trigger();
+    }));
+    delete cancelSecondDialog;
+
+    EXPECT_TRUE(isCompletePdf(pdfPath()));
+    EXPECT_EQ(tc.dialogs->texts(),
+              QStringList{QStringLiteral("The page is being printed already.")});
+}
+
+} // namespace
