@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/Version.h"
 #include "platform/InstanceChannel.h"
+#include "platform/LazyBrowser.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/TrayIcon.h"
@@ -19,6 +20,10 @@
 #include <cstdio>
 
 namespace {
+
+// The page engine takes about a second and tens of megabytes to start. It is started this long
+// after start-up, when the start's own work is long done, so that the first lookup need not wait.
+constexpr int EngineWarmUpDelayMs = 3000;
 
 const char* const TrayTip = "Vorlix - The best free search tool!";
 
@@ -167,6 +172,10 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
             std::fputs("vorlix: ready\n", stderr);
             std::fflush(stderr);
         });
+    QTimer::singleShot(EngineWarmUpDelayMs, ctx.frmMain, [&ctx] {
+        if (auto* pane = qobject_cast<LazyBrowser*>(ctx.frmMain->brwWeb()))
+            pane->warmUp();
+    });
 
     const int result = QApplication::exec();
     ctx.destroyWindows();

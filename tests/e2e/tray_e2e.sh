@@ -75,6 +75,11 @@ iw=$(xwininfo -id "$icon" | sed -n 's/.*Width: *//p')
 cx=$((ix + iw / 2)); cy=$((iy + iw / 2))
 pass "tray icon at $cx,$cy"
 
+# The page engine starts in the background soon after start-up, before any page is asked for.
+wait_for 20 grep -q "vorlix.browser: web page engine loaded" "$work/vorlix.log" ||
+    fail "the page engine did not start ahead of the first page"
+pass "page engine started in the background"
+
 xdotool search --onlyvisible --name '^Search Pandrel$' >/dev/null && fail "main window shown at start"
 xdotool mousemove "$cx" "$cy" sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 5 xdotool search --onlyvisible --name '^Search Pandrel$' || fail "double click did not show the main window"
