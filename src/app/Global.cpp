@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -176,6 +177,17 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
         if (auto* pane = qobject_cast<LazyBrowser*>(ctx.frmMain->brwWeb()))
             pane->warmUp();
     });
+    // The first-lookup benchmark clicks Go this long after start-up, on a clock it can compare.
+    if (const int lookupAfterMs = qEnvironmentVariableIntValue("VORLIX_BENCH_LOOKUP_AFTER_MS"))
+        QTimer::singleShot(lookupAfterMs, ctx.frmMain, [main = ctx.frmMain] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "vorlix: lookup %lld\n",
+                         static_cast<long long>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stderr);
+            if (auto* go = main->findChild<QAction*>(QStringLiteral("actGo")))
+                go->trigger();
+        });
 
     const int result = QApplication::exec();
     ctx.destroyWindows();
