@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         RendererCase{"VirtualGpu", "virgl (NVIDIA GeForce RTX 3070)", false},
         RendererCase{"VmwareHost", "SVGA3D; build: RELEASE;  LLVM;", false},
         RendererCase{"NoContext", "", false}),
-    [](const ::testing::TestParamInfo<RendererCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RendererCase>& rendererCase) {
+        return rendererCase.param.name;
+    });
 
 } // namespace
