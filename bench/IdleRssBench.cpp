@@ -14,6 +14,7 @@ namespace {
 constexpr int Warmups = 0;
 constexpr int Rounds = 5;
 constexpr int ReadyTimeoutMs = 20000;
+// Read one second before the page engine's warm-up, so the figure is the program without it.
 constexpr int SettleMs = 2000;
 
 // The kB fields of /proc/<pid>/status that matter here, in MiB.

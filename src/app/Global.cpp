@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/Version.h"
 #include "platform/InstanceChannel.h"
+#include "platform/LazyBrowser.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/TrayIcon.h"
@@ -14,9 +15,14 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
+
+// The page engine takes about a second and tens of megabytes to start. It is started this long
+// after start-up, when the start's own work is long done, so that the first lookup need not wait.
+constexpr int EngineWarmUpDelayMs = 3000;
 
 const char* const TrayTip = QT_TRANSLATE_NOOP("TrayIcon", "Vorlix - The best free search tool!");
 
@@ -165,6 +171,21 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
         QTimer::singleShot(0, &app, [] {
             std::fputs("vorlix: ready\n", stderr);
             std::fflush(stderr);
+        });
+    QTimer::singleShot(EngineWarmUpDelayMs, main, [main] {
+        if (auto* pane = qobject_cast<LazyBrowser*>(main->brwWeb()))
+            pane->warmUp();
+    });
+    // The first-lookup benchmark clicks Go this long after start-up, on a clock it can compare.
+    if (const int lookupAfterMs = qEnvironmentVariableIntValue("VORLIX_BENCH_LOOKUP_AFTER_MS"))
+        QTimer::singleShot(lookupAfterMs, main, [main] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "vorlix: lookup %lld\n",
+                         static_cast<long long>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stderr);
+            if (auto* go = main->findChild<QAction*>(QStringLiteral("actGo")))
+                go->trigger();
         });
 
     const int result = QApplication::exec();

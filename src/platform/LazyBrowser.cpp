@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace {
 
 using EngineFactory = BrowserControl* (*)(QWidget* parent);
@@ -21,6 +23,15 @@ EngineFactory loadEngineFactory(QString* error) {
             qCInfo(lcBrowser) << "web page engine loaded";
     }
     return g_engineFactory;
+}
+
+// As root with its sandbox on, the engine ends the whole process when it starts. Started unasked,
+// it would end every start of such a session; it then waits until a page is asked for.
+bool engineMayStartUnasked() {
+    if (geteuid() != 0)
+        return true;
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
 }
 
 } // namespace
@@ -72,6 +83,22 @@ void LazyBrowser::Navigate(const QString& url, const QByteArray& postData, const
         page->Navigate(url, postData, headers);
 }
 
+void LazyBrowser::warmUp() {
+    if (m_engine)
+        return;
+    if (!engineMayStartUnasked()) {
+        qCInfo(lcBrowser) << "running as root with the engine's sandbox on: the page engine "
+                             "starts with the first page";
+        return;
+    }
+    QString error;
+    if (!loadEngineFactory(&error)) {
+        qCWarning(lcBrowser).noquote() << "the web page engine could not be loaded:" << error;
+        return;
+    }
+    engine();
+}
+
 // Without a page there is no history to step through, nothing to reload, stop or edit.
 
 void LazyBrowser::GoBack() {
@@ -95,7 +122,8 @@ void LazyBrowser::Stop() {
 }
 
 void LazyBrowser::ExecWB(ExecCommand command, ExecOption option) {
-    if (m_engine)
+    // An engine started ahead of time holds no page until the first one is asked for.
+    if (m_engine && !m_engine->LocationURL().isEmpty())
         m_engine->ExecWB(command, option);
     else
         Q_EMIT ErrorRaised(QStringLiteral("There is no page to print."));

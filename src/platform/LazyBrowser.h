@@ -24,6 +24,10 @@ public:
     QString LocationName() const override;
     bool Busy() const override;
 
+    // Starts the engine and makes this control's view ahead of the first page, so that page
+    // need not wait for them. Quiet: a module that cannot be loaded is reported by that page.
+    void warmUp();
+
     // True once the engine view exists.
     bool engineStarted() const { return m_engine != nullptr; }
 

@@ -29,6 +29,12 @@ pass "tray icon at $cx,$cy"
 # Qt's own window for the icon, which the hover watch relies on, is there on this tray.
 grep -q "vorlix.tray: the tray shows the pointer over the icon" "$work/vorlix.log" ||
     fail "the hover watch found no icon window on an XEmbed tray"
+
+# The page engine starts in the background soon after start-up, before any page is asked for.
+wait_for 20 grep -q "vorlix.browser: web page engine loaded" "$work/vorlix.log" ||
+    fail "the page engine did not start ahead of the first page"
+pass "page engine started in the background"
+
 xdotool search --onlyvisible --name '^Search Pandrel$' >/dev/null && fail "main window shown at start"
 xdotool mousemove "$cx" "$cy"
 wait_for 5 grep -q "vorlix.tray: pointer over the tray icon" "$work/vorlix.log" ||

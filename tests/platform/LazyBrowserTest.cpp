@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <unistd.h>
+
 // Its own program: what it checks is whether the page engine is in the process at all, which
 // any earlier page load in the same process would decide.
 
@@ -16,6 +20,28 @@ namespace {
 bool engineLibraryMapped() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// Before any test that starts the engine: it checks that the engine never entered the process.
+TEST(LazyBrowserTest, WarmUpAsRootWithTheSandboxOnLeavesTheEngineForTheFirstPage) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the engine runs with its sandbox for everyone but root";
+    // As root the engine, with its sandbox on, would end this very process.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    LazyBrowser browser;
+
+    browser.warmUp();
+
+    for (const auto& [name, value] : {std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", flags},
+                                      std::pair{"QTWEBENGINE_DISABLE_SANDBOX", disabled}})
+        if (!value.isNull())
+            qputenv(name, value);
+    EXPECT_FALSE(browser.engineStarted());
+    EXPECT_FALSE(webEngineLoaded());
+    EXPECT_FALSE(engineLibraryMapped());
 }
 
 TEST(LazyBrowserTest, EngineStartsWithTheFirstPageNotWithTheMainWindow) {

@@ -296,4 +296,37 @@ TEST_F(WebEngineBrowserTest, EmptyAddressLeavesThePageAsItIs) {
     EXPECT_EQ(server.requestsTo("/kept").size(), 2);
 }
 
+TEST_F(WebEngineBrowserTest, WarmUpStartsTheEngineButShowsNoPageUntilOneIsAskedFor) {
+    server.setHtml("/first", page("First Page"));
+    // A print dialog would mean printing a page that is not there; closed, so as not to hang.
+    bool dialogShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogShown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    closer.start(50);
+
+    browser.warmUp();
+    ASSERT_TRUE(browser.engineStarted());
+    // Whatever the engine reports while it settles must not reach the control's handlers.
+    QTest::qWait(500);
+    browser.ExecWB(BrowserControl::ExecCommand::Print, BrowserControl::ExecOption::PromptUser);
+
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(log.lines, QStringList({QStringLiteral("ErrorRaised There is no page to print.")}));
+    EXPECT_EQ(browser.LocationURL(), QString());
+    EXPECT_EQ(browser.LocationName(), QString());
+    EXPECT_FALSE(browser.Busy());
+
+    const qsizetype from = load(QStringLiteral("/first"));
+
+    EXPECT_EQ(log.pageEventsFrom(from).value(0),
+              QStringLiteral("BeforeNavigate2 ") + address(QStringLiteral("/first")));
+    EXPECT_EQ(browser.LocationName(), QStringLiteral("First Page"));
+    EXPECT_EQ(server.requestsTo("/first").size(), 1);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Logging.h"
 #include "platform/webengine/HeaderLines.h"
+#include "platform/webengine/SoftwareGl.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -322,6 +323,7 @@ void ensureGlobalShareContext() {
 } // namespace
 
 extern "C" Q_DECL_EXPORT BrowserControl* vorlix_create_browser(QWidget* parent) {
+    renderPagesInSoftwareWhereGlIsSoftware();
     ensureGlobalShareContext();
     return new WebEngineBrowser(parent);
 }
