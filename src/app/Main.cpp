@@ -32,7 +32,7 @@
 TfrmMain::TfrmMain(AppContext& ctx)
     : m_ctx(ctx) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Search Pandrel"));
+    setWindowTitle(tr("Search Pandrel"));
     m_actions = new ActionList(this, [this] { actmMainUpdate(); });
     setAcceptDrops(true);
     createActions();
@@ -56,15 +56,15 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::createActions() {
-    actShowMain = m_actions->add("actShowMain", QStringLiteral("Show Search Pandrel"),
-                                 [this] { actShowMainExecute(); });
+    actShowMain =
+        m_actions->add("actShowMain", tr("Show Search Pandrel"), [this] { actShowMainExecute(); });
     actShowMain->setCheckable(true);
     actFileExit = m_actions->add(
-        "actFileExit", QStringLiteral("E&xit"), [this] { actFileExitExecute(); }, {},
-        QStringLiteral("Exit|Quits the application"));
+        "actFileExit", tr("E&xit"), [this] { actFileExitExecute(); }, {},
+        tr("Exit|Quits the application"));
     actNewBrw = m_actions->add(
-        "actNewBrw", QStringLiteral("New &Browser"), [this] { actNewBrwExecute(); }, {},
-        QStringLiteral("Open a new Browser"));
+        "actNewBrw", tr("New &Browser"), [this] { actNewBrwExecute(); }, {},
+        tr("Open a new Browser"));
 }
 
 BrowserControl* TfrmMain::brwWeb() const {
@@ -134,17 +134,17 @@ void TfrmMain::setVisible(bool visible) {
 }
 
 void TfrmMain::createMenus() {
-    auto* file = new QMenu(QStringLiteral("F&ile"), this);
-    m_actions->addMenuEntry(file, actShowMain, QStringLiteral("&Show Search Pandrel"));
+    auto* file = new QMenu(tr("F&ile"), this);
+    m_actions->addMenuEntry(file, actShowMain, tr("&Show Search Pandrel"));
     file->addSeparator();
     file->addAction(actFileExit);
 
-    auto* tools = new QMenu(QStringLiteral("&Tools"), this);
-    QMenu* browser = tools->addMenu(QStringLiteral("&Browser"));
+    auto* tools = new QMenu(tr("&Tools"), this);
+    QMenu* browser = tools->addMenu(tr("&Browser"));
     browser->addAction(actBrwPrintPreview);
     browser->addAction(actBrwPrint);
     tools->addSeparator();
-    m_actions->addMenuEntry(tools, actNewBrw, QStringLiteral("N&ew Browser"));
+    m_actions->addMenuEntry(tools, actNewBrw, tr("N&ew Browser"));
     tools->addSeparator();
     tools->addAction(actExecUpdateCheck);
 
@@ -157,14 +157,14 @@ void TfrmMain::createMenus() {
 
     m_pmTray = new QMenu(this);
     m_pmTray->setObjectName(QStringLiteral("pmTray"));
-    m_actions->addMenuEntry(m_pmTray, actShowMain, QStringLiteral("Show Search Pandrel"));
+    m_actions->addMenuEntry(m_pmTray, actShowMain, tr("Show Search Pandrel"));
     m_pmTray->addSeparator();
-    m_actions->addMenuEntry(m_pmTray, actNewBrw, QStringLiteral("New &Browser"));
+    m_actions->addMenuEntry(m_pmTray, actNewBrw, tr("New &Browser"));
     m_pmTray->addSeparator();
     m_pmTray->addAction(actHelpContents);
     m_pmTray->addAction(actExecUpdateCheck);
     m_pmTray->addSeparator();
-    m_actions->addMenuEntry(m_pmTray, actFileExit, QStringLiteral("E&xit"));
+    m_actions->addMenuEntry(m_pmTray, actFileExit, tr("E&xit"));
     connect(m_pmTray, &QMenu::aboutToShow, m_actions, &ActionList::update);
 }
 
@@ -298,7 +298,7 @@ QString TfrmMain::statusText() const {
 }
 
 void TfrmMain::ApplicationNoneUpdateMessage() {
-    setStatusText(QStringLiteral("No Updates Found"));
+    setStatusText(tr("No Updates Found"));
 }
 
 void TfrmMain::trayDoubleClick() {

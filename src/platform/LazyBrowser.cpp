@@ -52,7 +52,7 @@ BrowserControl* LazyBrowser::engine() {
     QString error;
     const EngineFactory factory = loadEngineFactory(&error);
     if (!factory) {
-        Q_EMIT ErrorRaised(QStringLiteral("The web page engine could not be loaded: ") + error);
+        Q_EMIT ErrorRaised(tr("The web page engine could not be loaded: ") + error);
         return nullptr;
     }
     m_engine = factory(this);
@@ -126,7 +126,7 @@ void LazyBrowser::ExecWB(ExecCommand command, ExecOption option) {
     if (m_engine && !m_engine->LocationURL().isEmpty())
         m_engine->ExecWB(command, option);
     else
-        Q_EMIT ErrorRaised(QStringLiteral("There is no page to print."));
+        Q_EMIT ErrorRaised(tr("There is no page to print."));
 }
 
 void LazyBrowser::Edit(EditAction action) {
