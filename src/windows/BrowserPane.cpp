@@ -22,7 +22,11 @@ BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandName
     setPage(m_ctx.browsers().create(this));
 }
 
-BrowserPane::~BrowserPane() = default;
+BrowserPane::~BrowserPane() {
+    // The pages are destroyed after this object as its children: none may call back into it.
+    for (BrowserControl* page : findChildren<BrowserControl*>(Qt::FindDirectChildrenOnly))
+        disconnect(page, nullptr, this, nullptr);
+}
 
 void BrowserPane::createActions(ActionList& actions, const CommandNames& names) {
     const auto hint = [&names](const QString& text) { return names.withHints ? text : QString(); };

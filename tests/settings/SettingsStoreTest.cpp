@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A settings store over a real INI file in a private folder; restart() is a new program run.
@@ -204,19 +206,20 @@ TEST_F(SettingsStoreTest, TheChangeSignalComesOnlyWhenTheLiveValueChanges) {
         {Setting::BrowserOther, " ", true}, // the default brings it back
         {Setting::UpdateCheck, "True", true},
     };
-    QList<Setting> changes;
+    // A std::vector: Qt 6.4 compares two empty QLists of an enum through a null pointer.
+    std::vector<Setting> changes;
     QObject::connect(store.get(), &SettingsStore::settingChanged, store.get(),
-                     [&](Setting key) { changes.append(key); });
+                     [&](Setting key) { changes.push_back(key); });
     for (const Case& c : writes) {
         SCOPED_TRACE(testing::Message() << settingName(c.key).data() << "=" << c.value);
         changes.clear();
         store->WriteSetting(c.key, QString::fromLatin1(c.value));
-        EXPECT_EQ(changes, c.signalled ? QList<Setting>{c.key} : QList<Setting>{});
+        EXPECT_EQ(changes, c.signalled ? std::vector<Setting>{c.key} : std::vector<Setting>{});
     }
 
     changes.clear();
     EXPECT_TRUE(store->WriteSetting(QStringLiteral("barwidth"), QStringLiteral("120")));
-    EXPECT_EQ(changes, QList<Setting>{Setting::BarWidth});
+    EXPECT_EQ(changes, std::vector<Setting>{Setting::BarWidth});
 }
 
 TEST_F(SettingsStoreTest, AWriteThatCannotBeStoredSignalsNothing) {
