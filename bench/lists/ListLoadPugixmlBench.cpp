@@ -1,8 +1,7 @@
 // Loading a service database of 20,000 services in nested folders into a service tree, against
 // pugixml parsing the same file into its DOM. Both sides read the file from disk (the page cache
 // after the first round). pugixml checks far less than a conforming parser: it takes a bare "&",
-// a repeated attribute or a second root element. Our reader refuses them, and expat's checking
-// alone costs about six times pugixml's parse, hence the wider goal.
+// a repeated attribute or a second root element, which our reader refuses.
 #include "ListsBench.h"
 
 #include <QFile>
@@ -13,7 +12,7 @@ using namespace listsbench;
 
 int main(int argc, char** argv) {
     return bench::runInProcess(argc, argv, [](const QString& scratch) {
-        compareLoad(scratch, "list_load_pugixml", 8.0, [](const QString& path) {
+        compareLoad(scratch, "list_load_pugixml", 4.0, [](const QString& path) {
             pugi::xml_document doc;
             const double ms = elapsedMs([&] {
                 QFile file(path);

@@ -1,6 +1,7 @@
 #include "BrowserEventLog.h"
 #include "app/Main.h"
 #include "support/LocalHttpServer.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestContext.h"
 #include "windows/Browser.h"
 
@@ -46,8 +47,9 @@ protected:
     }
 
     LocalHttpServer server;
-    TestContext tc{{.realBrowser = true}};
-    TfrmMain main{tc.ctx()};
+    TestMainWindow app{{.realBrowser = true}};
+    TestContext& tc = app.t;
+    TfrmMain& main = app.started();
     TfrmBrowser* window = nullptr;
     std::unique_ptr<BrowserEventLog> log;
     QStringList statuses;

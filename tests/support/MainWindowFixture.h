@@ -19,6 +19,11 @@ public:
 
     // Makes the fixed windows and runs StartUp with the parameters, by default into the tray.
     void start(const QStringList& parameters = {QStringLiteral("-tray")});
+    // start() with the default parameters, for fixtures that hold the window as a member.
+    TfrmMain& started() {
+        start();
+        return main();
+    }
     TfrmMain& main();
     AppContext& ctx() { return t.ctx(); }
 

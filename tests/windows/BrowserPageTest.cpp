@@ -2,6 +2,7 @@
 #include "app/Main.h"
 #include "platform/BrowserEventLog.h"
 #include "support/LocalHttpServer.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestContext.h"
 #include "support/WhenDialogOpens.h"
 #include "windows/Browser.h"
@@ -107,14 +108,9 @@ protected:
     }
 
     LocalHttpServer server;
-    TestContext tc{{.realBrowser = true}};
-    TfrmMain main{tc.ctx()};
-
-    // The main window's commands, found as users and accessibility tools see them.
-    QAction* command(const char* name) { return main.findChild<QAction*>(QLatin1String(name)); }
-    void run(const char* name) {
-        main.findChild<ActionList*>(QString(), Qt::FindDirectChildrenOnly)->execute(command(name));
-    }
+    TestMainWindow app{{.realBrowser = true}};
+    TestContext& tc = app.t;
+    TfrmMain& main = app.started();
 
 private:
     QTemporaryDir m_dir;
@@ -176,7 +172,7 @@ TEST_F(BrowserPageTest, ExitWhileThePanePrintsEndsTheProgramOnceThePrintIsDone) 
     bool ranWhileWaiting = false;
 
     EXPECT_TRUE(runUntilExit([&] {
-        ranWhileWaiting = printWhile(command("actBrwPrint"), [&] { run("actFileExit"); });
+        ranWhileWaiting = printWhile(app.action("actBrwPrint"), [&] { app.run("actFileExit"); });
     }));
 
     EXPECT_TRUE(ranWhileWaiting);
@@ -194,10 +190,10 @@ TEST_F(BrowserPageTest, ExitWhileThePreviewWaitsForItsPagesEndsTheProgramAfterTh
         exitedBeforePages = preview && preview->pageCount() == 0 && !dialog->isVisible();
         QObject::connect(preview, &QPrintPreviewWidget::previewChanged, preview,
                          [&pages, preview] { pages = preview->pageCount(); });
-        run("actFileExit");
+        app.run("actFileExit");
     });
 
-    EXPECT_TRUE(runUntilExit([&] { command("actBrwPrintPreview")->trigger(); }));
+    EXPECT_TRUE(runUntilExit([&] { app.action("actBrwPrintPreview")->trigger(); }));
 
     EXPECT_TRUE(exitedBeforePages);
     EXPECT_GT(pages, 0);
@@ -209,7 +205,7 @@ TEST_F(BrowserPageTest, LookupWhileThePanePrintsEndsThePrintAndShowsTheNewPage) 
     ASSERT_TRUE(loadPane(QStringLiteral("/printable")));
     BrowserEventLog log(main.brwWeb());
 
-    EXPECT_TRUE(printWhile(command("actBrwPrint"), [&] {
+    EXPECT_TRUE(printWhile(app.action("actBrwPrint"), [&] {
         auto* box = main.findChild<QLineEdit*>(QStringLiteral("txtBrwAddr"));
         box->setText(address(QStringLiteral("/second")));
         QTest::keyClick(box, Qt::Key_Return);
@@ -231,10 +227,10 @@ TEST_F(BrowserPageTest, SecondPrintOfAPageThatPrintsIsRefused) {
     // Should a second print dialog open after all, it is cancelled rather than left waiting.
     QPointer<QTimer> cancelSecondDialog;
 
-    EXPECT_TRUE(printWhile(command("actBrwPrint"), [&] {
+    EXPECT_TRUE(printWhile(app.action("actBrwPrint"), [&] {
         cancelSecondDialog =
             whenDialogOpens<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
-        command("actBrwPrint")->trigger();
+        app.action("actBrwPrint")->trigger();
     }));
     delete cancelSecondDialog;
 

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestContext.h"
 #include "windows/Browser.h"
 
@@ -36,8 +37,9 @@ protected:
         return qobject_cast<TfrmBrowser*>(main.openNewWindow(QString())->window());
     }
 
-    TestContext tc;
-    TfrmMain main{tc.ctx()};
+    TestMainWindow app;
+    TestContext& tc = app.t;
+    TfrmMain& main = app.started();
 };
 
 TEST_P(BrowserPaneCommandTest, CommandKeepsItsNameCaptionHintAndShortcut) {
@@ -87,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Both tool bars: the four page buttons, then the address box; the main window adds its
 // quick-add box at the end.
 TEST(BrowserPaneToolBarTest, EachWindowHasOneToolBarWithThePageButtonsAndTheAddressBox) {
-    TestContext tc;
-    TfrmMain main(tc.ctx());
+    TestMainWindow app;
+    TfrmMain& main = app.started();
     main.show();
     auto* simple = qobject_cast<TfrmBrowser*>(main.openNewWindow(QString())->window());
     ASSERT_NE(simple, nullptr);

@@ -1,6 +1,7 @@
 #include "windows/Browser.h"
 #include "app/Actions.h"
 #include "app/Main.h"
+#include "support/MainWindowFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestContext.h"
 
@@ -23,7 +24,6 @@ namespace {
 // A main window with doubles, from which Simple Browser windows are opened as the program does.
 class SimpleBrowserTest : public ::testing::Test {
 protected:
-
     TfrmBrowser* openWindow() {
         BrowserControl* page = main.openNewWindow(QString());
         return qobject_cast<TfrmBrowser*>(page->window());
@@ -38,8 +38,9 @@ protected:
         return window->findChild<QLabel*>(QStringLiteral("StatusLinePanel"))->text();
     }
 
-    TestContext tc;
-    TfrmMain main{tc.ctx()};
+    TestMainWindow app;
+    TestContext& tc = app.t;
+    TfrmMain& main = app.started();
 };
 
 TEST_F(SimpleBrowserTest, NewWindowIsBuiltAsDescribed) {
