@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <QMap>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -299,6 +301,41 @@ MemoryUsage memoryUsage() {
                 usage.resident = line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return usage;
+}
+
+QList<qint64> processTree(qint64 root) {
+    QMap<qint64, qint64> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The command name in parentheses may hold spaces; the fields after it do not.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        parents[pid] = fields.value(1).toLongLong();
+    }
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        for (auto it = parents.begin(); it != parents.end(); ++it)
+            if (it.value() == tree[i])
+                tree.append(it.key());
+    return tree;
+}
+
+double rollupField(qint64 pid, const QByteArray& name) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray key = name + ':';
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
 }
 
 } // namespace bench

@@ -98,6 +98,11 @@ struct MemoryUsage {
 };
 MemoryUsage memoryUsage();
 
+// The process and all its descendants, by walking the parent links in /proc.
+QList<qint64> processTree(qint64 root);
+// A kB field of /proc/<pid>/smaps_rollup ("Rss", "Pss"), in MiB; 0 when the process is gone.
+double rollupField(qint64 pid, const QByteArray& name);
+
 struct Samples {
     QList<double> ours;
     QList<double> baseline;

@@ -4,7 +4,6 @@
 #include "BenchSupport.h"
 #include "PageServer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QThread>
@@ -29,33 +28,10 @@ constexpr char LookupPrefix[] = "vorlix: lookup ";
 // Proportional resident memory (PSS) of a process and all its descendants, in MiB: the page
 // engine's helper processes count with the program that started them.
 double processTreePss(qint64 root) {
-    QMap<qint64, QList<qint64>> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!isPid || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // The command name in parentheses may hold spaces; after it come the state and the parent.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        children[fields.value(1).toLongLong()].append(pid);
-    }
-    double kb = 0.0;
-    QList<qint64> pending{root};
-    while (!pending.isEmpty()) {
-        const qint64 pid = pending.takeLast();
-        pending += children.value(pid);
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = rollup.readAll().split('\n');
-        for (const QByteArray& line : lines)
-            if (line.startsWith("Pss:"))
-                kb += line.mid(4).trimmed().split(' ').value(0).toDouble();
-    }
-    return kb / 1024.0;
+    double mib = 0.0;
+    for (qint64 pid : processTree(root))
+        mib += rollupField(pid, "Pss");
+    return mib;
 }
 
 class FirstLookup {

@@ -35,7 +35,12 @@ qint64 steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
 }
 
-PageServer::PageServer() {
+QByteArray PageServer::paintReportingPage() {
+    return QByteArray(Page);
+}
+
+PageServer::PageServer(QByteArray page)
+    : m_page(std::move(page)) {
     m_home = new QObject;
     m_home->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_home, &QObject::deleteLater);
@@ -81,7 +86,7 @@ void PageServer::serve(QTcpServer* server) {
                     socket->write(response("204 No Content", "text/plain", {}));
                 } else if (path.startsWith("/page")) {
                     notePageRequest();
-                    socket->write(response("200 OK", "text/html; charset=utf-8", Page));
+                    socket->write(response("200 OK", "text/html; charset=utf-8", m_page));
                 } else {
                     socket->write(response("404 Not Found", "text/plain", {}));
                 }

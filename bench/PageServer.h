@@ -13,11 +13,14 @@ class QTcpServer;
 namespace bench {
 
 // An HTTP server on 127.0.0.1 with a thread of its own, so that it answers while the benchmark
-// blocks on its child processes. It serves one page at /page (any query) which, once it has
-// painted its first frame, asks for /painted; the server notes when that request arrives.
+// blocks on its child processes. It serves one page at /page (any query); the default page,
+// once it has painted its first frame, asks for /painted, and the server notes when that
+// request arrives.
 class PageServer {
 public:
-    PageServer();
+    explicit PageServer(QByteArray page = paintReportingPage());
+    // A page that asks for /painted once its first frame has been drawn.
+    static QByteArray paintReportingPage();
     ~PageServer();
     PageServer(const PageServer&) = delete;
     PageServer& operator=(const PageServer&) = delete;
@@ -38,6 +41,7 @@ private:
     void notePaint();
     void notePageRequest();
 
+    QByteArray m_page;
     QThread m_thread;
     QObject* m_home = nullptr; // lives in m_thread; the server and its sockets hang from it
     quint16 m_port = 0;

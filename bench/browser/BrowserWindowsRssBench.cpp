@@ -7,16 +7,11 @@
 // are shown as well, for where the memory sits, but they shift with whatever else on the machine
 // maps the same libraries.)
 #include "BenchSupport.h"
+#include "PageServer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMap>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <cstdio>
-#include <future>
 
 using namespace bench;
 
@@ -39,89 +34,6 @@ const QByteArray Page = [] {
             "</script></body></html>";
     return html;
 }();
-
-// Answers every request with the page, from a thread of its own, so that it serves while the
-// benchmark waits for its children.
-class PageServer : public QThread {
-public:
-    PageServer() {
-        start();
-        m_port = m_ready.get_future().get();
-    }
-    ~PageServer() override {
-        quit();
-        wait();
-    }
-    bool listening() const { return m_port != 0; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/results").arg(m_port); }
-
-protected:
-    void run() override {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost)) {
-            m_ready.set_value(0);
-            return;
-        }
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    if (!socket->peek(65536).contains("\r\n\r\n"))
-                        return;
-                    socket->readAll();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                  "Content-Length: " +
-                                  QByteArray::number(Page.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + Page);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        m_ready.set_value(server.serverPort());
-        exec();
-    }
-
-private:
-    std::promise<quint16> m_ready;
-    quint16 m_port = 0;
-};
-
-// The process and all its descendants, by walking the parent links in /proc.
-QList<qint64> processTree(qint64 root) {
-    QMap<qint64, qint64> parents;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // The command name in parentheses may hold spaces; the fields after it do not.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        parents[pid] = fields.value(1).toLongLong();
-    }
-    QList<qint64> tree{root};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        for (auto it = parents.begin(); it != parents.end(); ++it)
-            if (it.value() == tree[i])
-                tree.append(it.key());
-    return tree;
-}
-
-// A kB field of /proc/<pid>/smaps_rollup, in MiB; 0 when the process is gone.
-double rollupField(qint64 pid, const QByteArray& name) {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QByteArray key = name + ':';
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0.0;
-}
 
 class Sampler {
 public:
@@ -183,10 +95,8 @@ private:
 
 int main(int argc, char** argv) {
     return runBenchmark(argc, argv, [](const VirtualDisplay& display) {
-        const PageServer server;
-        if (!server.listening())
-            fail(QStringLiteral("no page server on 127.0.0.1"));
-        Sampler sampler(display, server.url());
+        const PageServer server(Page);
+        Sampler sampler(display, server.pageUrl(QStringLiteral("memory")));
         const Samples samples = interleave(
             Warmups, Rounds, [&] { return sampler.settledRss("vorlix", Windows); },
             [&] { return sampler.settledRss("baseline", 0); });

@@ -65,9 +65,11 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
         for (const QString& p : parameters) {
             switch (classifyParameter(p)) {
             case ParameterClass::Document:
+                qCInfo(lcInstance).noquote() << "started with document" << p;
                 OpenDocument(ctx, p);
                 break;
             case ParameterClass::Term:
+                qCInfo(lcInstance).noquote() << "started with term" << p;
                 main->termAdd(p);
                 break;
             case ParameterClass::Switch:
@@ -125,14 +127,6 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
     // Read before QApplication takes its own options out of argv, and the same way a later start
     // reads its line, so both make the same documents and terms of it.
     const QStringList parameters = programParameters(argc, argv);
-    for (const QString& p : parameters) {
-        const ParameterClass kind = classifyParameter(p);
-        if (kind != ParameterClass::Switch)
-            qCInfo(lcInstance).noquote()
-                << (kind == ParameterClass::Document ? "started with document"
-                                                     : "started with term")
-                << p;
-    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix"));

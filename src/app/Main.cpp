@@ -80,12 +80,6 @@ void TfrmMain::createLayout() {
                              {"actBrwBack", "actBrwForward", "actBrwRefresh", "actBrwStop",
                               "actBrwPrint", "actBrwPrintPreview", true},
                              m_mainSplitter);
-    actBrwBack = m_pane->actBack();
-    actBrwForward = m_pane->actForward();
-    actBrwRefresh = m_pane->actRefresh();
-    actBrwStop = m_pane->actStop();
-    actBrwPrint = m_pane->actPrint();
-    actBrwPrintPreview = m_pane->actPrintPreview();
     m_pnlList = new QSplitter(Qt::Vertical, m_mainSplitter);
     m_pnlList->setObjectName(QStringLiteral("pnlList"));
     m_pnlList->setHandleWidth(2);
@@ -141,8 +135,8 @@ void TfrmMain::createMenus() {
 
     auto* tools = new QMenu(tr("&Tools"), this);
     QMenu* browser = tools->addMenu(tr("&Browser"));
-    browser->addAction(actBrwPrintPreview);
-    browser->addAction(actBrwPrint);
+    browser->addAction(m_pane->actPrintPreview());
+    browser->addAction(m_pane->actPrint());
     tools->addSeparator();
     m_actions->addMenuEntry(tools, actNewBrw, tr("N&ew Browser"));
     tools->addSeparator();
@@ -183,7 +177,7 @@ void TfrmMain::actmMainUpdate() {
     actQuickListDelete->setEnabled(hasServices);
     actQuickListSave->setEnabled(stQuick->DataChanged());
     m_termList->updateActions();
-    actBrwStop->setEnabled(m_pane->page()->Busy());
+    m_pane->actStop()->setEnabled(m_pane->page()->Busy());
 }
 
 void TfrmMain::actShowMainExecute() {

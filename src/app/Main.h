@@ -88,12 +88,6 @@ private:
     QAction* actShowMain = nullptr;
     QAction* actFileExit = nullptr;
     QAction* actNewBrw = nullptr;
-    QAction* actBrwBack = nullptr;
-    QAction* actBrwForward = nullptr;
-    QAction* actBrwRefresh = nullptr;
-    QAction* actBrwStop = nullptr;
-    QAction* actBrwPrint = nullptr;
-    QAction* actBrwPrintPreview = nullptr;
 
     QAction* actGo = nullptr;
     QAction* actGoNewBrw = nullptr;
