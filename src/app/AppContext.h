@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppWindows.h"
+#include "app/FloatingWindows.h"
 #include "platform/BrowserControl.h"
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
@@ -57,6 +58,13 @@ public:
     bool hasWindows() const { return m_windows != nullptr; }
     void setWindows(AppWindows* windows) { m_windows = windows; }
 
+    // The Search Bar and the Search Basket, registered by themselves while they exist; null
+    // before they are made (and in tests that make only the main window).
+    SearchBar* searchBar() const { return m_searchBar; }
+    void setSearchBar(SearchBar* bar) { m_searchBar = bar; }
+    SearchBasket* searchBasket() const { return m_searchBasket; }
+    void setSearchBasket(SearchBasket* basket) { m_searchBasket = basket; }
+
     // A fixed window by its class, for the start-up code that made it; null when there is none.
     template <typename Window> Window* fixedWindow() const {
         for (const auto& window : m_fixedWindows)
@@ -87,6 +95,8 @@ public:
 private:
     Platform m_platform;
     AppWindows* m_windows = nullptr;
+    SearchBar* m_searchBar = nullptr;
+    SearchBasket* m_searchBasket = nullptr;
     QString m_dataDir;
     SettingsStore m_settings;
     std::vector<std::unique_ptr<QWidget>> m_ownedWindows;

@@ -221,6 +221,19 @@ void TfrmMain::runShowMain() {
     m_actions->execute(actShowMain);
 }
 
+void TfrmMain::activateMain() {
+    raise();
+    activateWindow();
+}
+
+QStringList TfrmMain::termEntries() const {
+    return terms().terms();
+}
+
+int TfrmMain::termCount() const {
+    return terms().count();
+}
+
 void TfrmMain::actNewBrwExecute() {
     openNewWindow(QString());
 }

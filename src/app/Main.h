@@ -47,6 +47,10 @@ public:
     int selectedTerm() const { return m_termList->selectedTerm(); }
     void selectTerm(int index) { m_termList->selectTerm(index); }
 
+    QStringList termEntries() const override;
+    int termCount() const override;
+    TServiceTree* quickList() const override { return stQuick; }
+
     // The quick list.
     TServiceTree* stQuick = nullptr;
     int quickListCount() const;
@@ -81,6 +85,8 @@ public:
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
     void runShowMain() override;
+    bool mainShown() const override { return isVisible(); }
+    void activateMain() override;
 
     void setVisible(bool visible) override;
 

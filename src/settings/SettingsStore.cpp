@@ -47,6 +47,8 @@ constexpr SettingDefinition SettingsTable[] = {
     {Setting::BasketAutoHide, "BasketAutoHide"_L1, "150"_L1},
     {Setting::Browser, "Browser"_L1, "0"_L1},
     {Setting::BrowserOther, "BrowserOther"_L1, " "_L1},
+    // The global key that brings up the Search Bar with the selected text; blank turns it off.
+    {Setting::BarHotKey, "BarHotKey"_L1, "Ctrl+Alt+Space"_L1},
 };
 
 constexpr bool tableFollowsTheKeys() {

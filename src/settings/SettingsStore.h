@@ -40,8 +40,9 @@ enum class Setting : quint8 {
     BasketAutoHide,
     Browser,
     BrowserOther,
+    BarHotKey,
 };
-inline constexpr int SettingCount = int(Setting::BrowserOther) + 1;
+inline constexpr int SettingCount = int(Setting::BarHotKey) + 1;
 
 // The setting's name as the settings file spells it.
 QLatin1StringView settingName(Setting key);

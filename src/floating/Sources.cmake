@@ -1,0 +1,6 @@
+# The Search Bar and the Search Basket.
+target_sources(vorlix_lib PRIVATE
+    floating/FloatingWindow.cpp
+)
+include(${CMAKE_CURRENT_LIST_DIR}/Bar.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/Basket.cmake OPTIONAL)
