@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class BrowserControl;
+class QAction;
 class TServiceTree;
 
 // What a window may ask of the main window without knowing its class. The main window answers;
@@ -30,6 +31,9 @@ public:
     virtual void runShowMain() = 0;
     // Whether the main window is shown (its show toggle is checked).
     virtual bool mainShown() const = 0;
+    // One of the main window's commands by its name (actQuickListLoad, actShowOptions...), for
+    // other windows' menus to carry; null when the main window has no such command.
+    virtual QAction* mainAction(const QString& name) const = 0;
     // Raises the shown main window and gives it the focus.
     virtual void activateMain() = 0;
 };

@@ -226,6 +226,10 @@ void TfrmMain::activateMain() {
     activateWindow();
 }
 
+QAction* TfrmMain::mainAction(const QString& name) const {
+    return m_actions->find(name);
+}
+
 QStringList TfrmMain::termEntries() const {
     return terms().terms();
 }

@@ -87,6 +87,7 @@ public:
     void runShowMain() override;
     bool mainShown() const override { return isVisible(); }
     void activateMain() override;
+    QAction* mainAction(const QString& name) const override;
 
     void setVisible(bool visible) override;
 
