@@ -26,9 +26,36 @@ constexpr int EngineWarmUpDelayMs = 3000;
 
 const char* const TrayTip = QT_TRANSLATE_NOOP("TrayIcon", "Vorlix - The best free search tool!");
 
-// Runs the main window's show toggle when "OpenIn" names the main window (0).
+// Runs the show toggle of the window "OpenIn" names: 0 the main window, 1 the Search Bar, 2 the
+// Search Basket; any other value shows none.
 void runOpenInToggle(AppContext& ctx) {
-    if (ctx.settings().intValue(Setting::OpenIn) == 0)
+    switch (ctx.settings().intValue(Setting::OpenIn)) {
+    case 0:
+        ctx.windows().runShowMain();
+        break;
+    case 1:
+        if (SearchBar* bar = ctx.searchBar())
+            bar->runBarShow();
+        break;
+    case 2:
+        if (SearchBasket* basket = ctx.searchBasket())
+            basket->runBasketShow();
+        break;
+    default:
+        break;
+    }
+}
+
+// The switches' toggles, in the order basket, bar, main; each window is still hidden, so its
+// toggle shows it.
+void runSwitchToggles(AppContext& ctx, const QStringList& parameters) {
+    if (hasSwitch(parameters, QStringLiteral("basket")))
+        if (SearchBasket* basket = ctx.searchBasket())
+            basket->runBasketShow();
+    if (hasSwitch(parameters, QStringLiteral("bar")))
+        if (SearchBar* bar = ctx.searchBar())
+            bar->runBarShow();
+    if (hasSwitch(parameters, QStringLiteral("main")))
         ctx.windows().runShowMain();
 }
 
@@ -38,6 +65,8 @@ void addTrayIcon(AppContext& ctx) {
     tray->setIcon(QApplication::windowIcon());
     tray->setToolTip(QCoreApplication::translate("TrayIcon", TrayTip));
     tray->setContextMenu(main->pmTray());
+    QObject::connect(tray, &TrayIcon::mouseMoved, main, &TfrmMain::trayMouseMove);
+    QObject::connect(tray, &TrayIcon::leftButtonDown, main, &TfrmMain::trayLeftButtonDown);
     QObject::connect(tray, &TrayIcon::leftDoubleClicked, main, &TfrmMain::trayDoubleClick);
     tray->show();
     ctx.trayIcon = tray;
@@ -46,13 +75,16 @@ void addTrayIcon(AppContext& ctx) {
 } // namespace
 
 void createFixedWindows(AppContext& ctx) {
-    ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
+    TfrmMain* main = ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
+    main->addFloatingWindowCommands();
 }
 
 void StartUp(AppContext& ctx, const QStringList& parameters) {
     ctx.settings().InitSettings();
     TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     main->restorePreviousRun();
+    if (SearchBar* bar = ctx.searchBar())
+        bar->restoreSelection();
     qApp->setQuitOnLastWindowClosed(false);
 
     // Realise the main window's native window now, without showing it: no flash on screen, no
@@ -60,8 +92,7 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
     main->winId();
 
     if (!parameters.isEmpty()) {
-        if (hasSwitch(parameters, QStringLiteral("main")))
-            main->runShowMain();
+        runSwitchToggles(ctx, parameters);
         for (const QString& p : parameters) {
             switch (classifyParameter(p)) {
             case ParameterClass::Document:
@@ -81,6 +112,14 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
     }
 
     addTrayIcon(ctx);
+    ApplyWindowSettings(ctx);
+}
+
+void ApplyWindowSettings(AppContext& ctx) {
+    if (SearchBar* bar = ctx.searchBar())
+        bar->ApplyWindowSettings();
+    if (SearchBasket* basket = ctx.searchBasket())
+        basket->ApplyWindowSettings();
 }
 
 void ShutDown(AppContext& ctx) {

@@ -13,6 +13,9 @@ void createFixedWindows(AppContext& ctx);
 // command line's documents and terms, the tray icon.
 void StartUp(AppContext& ctx, const QStringList& parameters);
 
+// Pushes the appearance settings of the Search Bar and the Search Basket onto those windows.
+void ApplyWindowSettings(AppContext& ctx);
+
 // Removes the tray icon and frees the settings; runs as the main window is destroyed.
 void ShutDown(AppContext& ctx);
 

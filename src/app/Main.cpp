@@ -47,6 +47,11 @@ TfrmMain::TfrmMain(AppContext& ctx)
         move(screen->availableGeometry().center() - rect().center());
     m_actions->update();
     FormCreate();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    ApplicationOnDeactivate();
+            });
     m_ctx.setWindows(this);
 }
 
@@ -312,6 +317,3 @@ void TfrmMain::ApplicationNoneUpdateMessage() {
     setStatusText(tr("No Updates Found"));
 }
 
-void TfrmMain::trayDoubleClick() {
-    m_actions->execute(actShowMain);
-}

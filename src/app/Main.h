@@ -80,8 +80,13 @@ public:
     // previous run and arms the update check.
     void restorePreviousRun();
 
-    // Tray icon input.
+    // Tray icon input (MainFloating.cpp).
+    void trayMouseMove();
+    void trayLeftButtonDown();
     void trayDoubleClick();
+    // Puts the Search Bar's and the Search Basket's show commands into the menus, once those
+    // windows exist.
+    void addFloatingWindowCommands();
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
     void runShowMain() override;
@@ -154,6 +159,9 @@ private:
     void actHelpContentsExecute();
     void timeUpdateTimer();
     void FormCreate();
+
+    // The whole program lost the activation: the floating windows start their auto-hide.
+    void ApplicationOnDeactivate();
 
     void actShowMainExecute();
     void actFileExitExecute();

@@ -36,10 +36,25 @@ start_desktop() {
     pids+=($!)
     wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"
-    icewm >/dev/null 2>&1 &
-    pids+=($!)
-    wait_for 15 sh -c 'xwininfo -root -tree | grep -q "\"SystemTray\""' || fail "no tray appeared"
+    # The window manager brings the panel and its tray. On a loaded machine it can take a while,
+    # and it has been seen to end at start; it is started once more then.
+    local attempt
+    for attempt in 1 2; do
+        mkdir -p "$work/wm-home"
+        HOME=$work/wm-home icewm >"$work/icewm-$attempt.log" 2>&1 &
+        local wm=$!
+        pids+=($wm)
+        wm_pid=$wm
+        wait_for 30 tray_or_wm_gone
+        has_tray && return 0
+        kill -0 "$wm" 2>/dev/null && break
+        echo "icewm ended at start (attempt $attempt): $(tail -n 5 "$work/icewm-$attempt.log")"
+    done
+    cat "$work"/icewm-*.log 2>/dev/null
+    fail "no tray appeared"
 }
+has_tray() { xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"'; }
+tray_or_wm_gone() { has_tray || ! kill -0 "$wm_pid" 2>/dev/null; }
 
 # A fresh home with its own XDG folders; the settings file is $settings.
 make_home() {
