@@ -122,6 +122,16 @@ TEST_F(BasketTest, RegistersItselfWithTheProgramWhileItExists) {
     EXPECT_EQ(ctx().searchBasket(), nullptr);
 }
 
+TEST_F(BasketTest, IsASmallToolWindowThatTellsWhatToDoWithIt) {
+    EXPECT_EQ(basket->windowTitle(), u"Search Basket"_s);
+    EXPECT_TRUE(basket->windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(basket->isVisible());
+    EXPECT_LE(basket->width(), 70);
+    EXPECT_LE(basket->height(), 70);
+    EXPECT_EQ(target()->toolTip(), u"Drag and Drop text here to add them to the term list.  "
+                                   u"Click here to open Vorlix."_s);
+}
+
 TEST_F(BasketTest, ADropOnAHiddenMainWindowShowsItAndAddsTheTermAndEmptiesTheBasket) {
     ASSERT_FALSE(main().isVisible());
     EXPECT_TRUE(dropText(u"  apple pie \n"_s));
@@ -192,8 +202,18 @@ TEST_F(BasketTest, ABlankDropAddsNothingButStillShowsTheMainWindow) {
 TEST_F(BasketTest, ADropIsCopiedNeverTakenAwayFromItsSource) {
     QMimeData data;
     data.setText(u"keep me"_s);
-    ASSERT_TRUE(dragEnter(data));
-    EXPECT_EQ(dropOnly(data).action, Qt::CopyAction);
+    // Shift asks to move what is dragged: its source would delete it after the drop.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(5, 5), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(dropSite(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(6, 6), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(dropSite(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(terms(), QStringList{u"keep me"_s});
 }
 
 TEST_F(BasketTest, FilesBinaryDataAndOverlongTextAreRefused) {
