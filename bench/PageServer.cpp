@@ -99,6 +99,7 @@ void PageServer::serve(QTcpServer* server) {
 void PageServer::notePaint() {
     const qint64 now = steadyNowNs();
     const QMutexLocker lock(&m_mutex);
+    ++m_paints;
     if (!m_paintedAt)
         m_paintedAt = now;
     m_painted.wakeAll();
@@ -107,6 +108,7 @@ void PageServer::notePaint() {
 void PageServer::notePageRequest() {
     const qint64 now = steadyNowNs();
     const QMutexLocker lock(&m_mutex);
+    ++m_pageRequests;
     m_pageRequestedAt = now;
 }
 
@@ -114,6 +116,18 @@ void PageServer::reset() {
     const QMutexLocker lock(&m_mutex);
     m_paintedAt.reset();
     m_pageRequestedAt.reset();
+    m_pageRequests = 0;
+    m_paints = 0;
+}
+
+int PageServer::pageRequests() {
+    const QMutexLocker lock(&m_mutex);
+    return m_pageRequests;
+}
+
+int PageServer::paints() {
+    const QMutexLocker lock(&m_mutex);
+    return m_paints;
 }
 
 std::optional<qint64> PageServer::pageRequestedAt() {

@@ -35,6 +35,9 @@ public:
     // The steady clock's time, in nanoseconds, at which the page's paint request arrived, or
     // nothing by the deadline.
     std::optional<qint64> waitForPaint(int timeoutMs);
+    // How many times the page was asked for, and reported its paint, since reset().
+    int pageRequests();
+    int paints();
 
 private:
     void serve(QTcpServer* server);
@@ -49,6 +52,8 @@ private:
     QWaitCondition m_painted;
     std::optional<qint64> m_paintedAt;
     std::optional<qint64> m_pageRequestedAt;
+    int m_pageRequests = 0;
+    int m_paints = 0;
 };
 
 // Nanoseconds of the steady clock, which is the same clock in every process of the machine.

@@ -1,0 +1,1 @@
+vorlix_add_test(floating_basket_test SOURCES BasketTest.cpp)
