@@ -227,6 +227,8 @@ void TfrmMain::runShowMain() {
 }
 
 void TfrmMain::activateMain() {
+    if (isMinimized())
+        showNormal();
     raise();
     activateWindow();
 }
