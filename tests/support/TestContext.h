@@ -18,9 +18,9 @@ public:
     QDateTime now() const override { return current; }
 };
 
-// An AppContext with doubles for dialogs, shell, browser, clock and pointer, settings in a fresh INI file
-// and a private data folder, both in a private home of its own. The doubles stay reachable for
-// scripting and checking.
+// An AppContext with doubles for dialogs, shell, browser, clock and pointer, settings in a fresh
+// INI file and a private data folder, both in a private home of its own. The doubles stay
+// reachable for scripting and checking.
 class TestContext {
 public:
     struct Options {
