@@ -234,6 +234,8 @@ void TfrmBar::resizeEvent(QResizeEvent* event) {
 void TfrmBar::setStatus(const QString& text) {
     // The status line shows its text in lower case.
     txtStatusBar->setText(text.toLower());
+    // A long text shows its beginning, not its end.
+    txtStatusBar->setCursorPosition(0);
 }
 
 void TfrmBar::popupMenuAt(const QPoint& globalPos) {
