@@ -13,6 +13,10 @@ public:
 
     void information(QWidget*, const QString& text) override { shown.append(text); }
     void warning(QWidget*, const QString& text) override { shown.append(text); }
+    bool warningOkCancel(QWidget*, const QString& text) override {
+        shown.append(text);
+        return false;
+    }
     void error(QWidget*, const QString& text) override { shown.append(text); }
     Answer confirm(QWidget*, const QString& text) override {
         shown.append(text);

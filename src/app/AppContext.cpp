@@ -9,6 +9,7 @@ Platform Platform::real() {
     p.browsers = std::make_unique<LazyBrowserFactory>();
     p.codepage = makeSystemCodepage();
     p.clock = std::make_unique<SystemClock>();
+    p.pointer = std::make_unique<CursorPointer>();
     p.settingsBackend = std::make_unique<IniSettingsBackend>();
     return p;
 }

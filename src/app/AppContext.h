@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
 #include "platform/Dialogs.h"
+#include "platform/Pointer.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Shell.h"
 #include "settings/SettingsStore.h"
@@ -26,6 +27,7 @@ struct Platform {
     std::unique_ptr<BrowserFactory> browsers;
     std::unique_ptr<Codepage> codepage;
     std::unique_ptr<Clock> clock;
+    std::unique_ptr<Pointer> pointer;
     std::unique_ptr<SettingsBackend> settingsBackend;
 
     // Every seam real, settings in the user's configuration file.
@@ -47,6 +49,7 @@ public:
     BrowserFactory& browsers() { return *m_platform.browsers; }
     Codepage& codepage() { return *m_platform.codepage; }
     Clock& clock() { return *m_platform.clock; }
+    Pointer& pointer() { return *m_platform.pointer; }
     SettingsStore& settings() { return m_settings; }
     const QString& dataDir() const { return m_dataDir; }
 

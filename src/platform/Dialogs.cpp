@@ -17,6 +17,11 @@ void QtDialogs::warning(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, Title, text);
 }
 
+bool QtDialogs::warningOkCancel(QWidget* parent, const QString& text) {
+    return QMessageBox::warning(parent, Title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 void QtDialogs::error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, Title, text);
 }

@@ -17,6 +17,8 @@ public:
 
     virtual void information(QWidget* parent, const QString& text) = 0;
     virtual void warning(QWidget* parent, const QString& text) = 0;
+    // A warning with OK and Cancel; true for OK. Closing the box answers Cancel.
+    virtual bool warningOkCancel(QWidget* parent, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A confirmation with Yes, No and Cancel; closing the box answers Cancel.
     virtual Answer confirm(QWidget* parent, const QString& text) = 0;
@@ -38,6 +40,7 @@ class QtDialogs : public Dialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
     void warning(QWidget* parent, const QString& text) override;
+    bool warningOkCancel(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     Answer confirm(QWidget* parent, const QString& text) override;
     bool ask(QWidget* parent, const QString& text) override;

@@ -15,6 +15,11 @@ void FakeDialogs::warning(QWidget*, const QString& text) {
     shown.append({QStringLiteral("warning"), text});
 }
 
+bool FakeDialogs::warningOkCancel(QWidget*, const QString& text) {
+    shown.append({QStringLiteral("warningOkCancel"), text});
+    return okCancelAnswers.isEmpty() ? false : okCancelAnswers.dequeue();
+}
+
 void FakeDialogs::error(QWidget*, const QString& text) {
     shown.append({QStringLiteral("error"), text});
 }

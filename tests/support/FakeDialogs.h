@@ -12,14 +12,15 @@
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "information", "warning", "error", "confirm", "ask", "input", "open",
-                      // "save", "font"
+        QString kind; // "information", "warning", "warningOkCancel", "error", "confirm", "ask",
+                      // "input", "open", "save", "font"
         QString text; // the message, or the caption of an input or file dialog
     };
 
     QList<Shown> shown;
     QQueue<Answer> confirmAnswers;
     QQueue<bool> askAnswers;
+    QQueue<bool> okCancelAnswers; // true for OK
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers; // for open and save alike
     QQueue<std::optional<QFont>> fontAnswers;
@@ -30,6 +31,7 @@ public:
 
     void information(QWidget*, const QString& text) override;
     void warning(QWidget*, const QString& text) override;
+    bool warningOkCancel(QWidget*, const QString& text) override;
     void error(QWidget*, const QString& text) override;
     Answer confirm(QWidget*, const QString& text) override;
     bool ask(QWidget*, const QString& text) override;

@@ -24,6 +24,9 @@ TestContext::TestContext(Options options) {
     auto fakeClock = std::make_unique<FakeClock>();
     clock = fakeClock.get();
     p.clock = std::move(fakeClock);
+    auto fakePointer = std::make_unique<FakePointer>();
+    pointer = fakePointer.get();
+    p.pointer = std::move(fakePointer);
     p.settingsBackend = std::make_unique<IniSettingsBackend>(settingsPath());
     m_ctx = std::make_unique<AppContext>(std::move(p), dataDir());
 }

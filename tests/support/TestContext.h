@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "support/FakeBrowser.h"
 #include "support/FakeDialogs.h"
+#include "support/FakePointer.h"
 #include "support/FakeShell.h"
 #include "support/PrivateHome.h"
 #include "support/QtPrinters.h"
@@ -17,9 +18,9 @@ public:
     QDateTime now() const override { return current; }
 };
 
-// An AppContext with doubles for dialogs, shell, browser and clock, settings in a fresh INI file
-// and a private data folder, both in a private home of its own. The doubles stay reachable for
-// scripting and checking.
+// An AppContext with doubles for dialogs, shell, browser, clock and pointer, settings in a fresh
+// INI file and a private data folder, both in a private home of its own. The doubles stay
+// reachable for scripting and checking.
 class TestContext {
 public:
     struct Options {
@@ -38,6 +39,7 @@ public:
     FakeShell* shell = nullptr;
     FakeBrowserFactory* browsers = nullptr; // null with a real browser
     FakeClock* clock = nullptr;
+    FakePointer* pointer = nullptr;
 
 private:
     PrivateHome m_home;
