@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/Version.h"
+#include "floating/Bar.h"
 #include "floating/Basket.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LazyBrowser.h"
@@ -77,6 +78,7 @@ void addTrayIcon(AppContext& ctx) {
 
 void createFixedWindows(AppContext& ctx) {
     TfrmMain* main = ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
+    ctx.adoptFixed(std::make_unique<TfrmBar>(ctx));
     ctx.adoptFixed(std::make_unique<TfrmBasket>(ctx));
     main->addFloatingWindowCommands();
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,7 +83,8 @@ TEST_F(MainFloatingTest, HoverOverTheTrayIconShowsTheBarForAMomentOnlyWhenAllowe
     ctx().settings().WriteSetting(Setting::BarShowTemp, u"-1"_s);
     Q_EMIT ctx().trayIcon->mouseMoved();
     EXPECT_TRUE(bar().barShown());
-    EXPECT_TRUE(bar().TempShown());
+    // The display becomes temporary once the bar has faded in.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return bar().TempShown(); }, 2000));
 
     // A press on the icon while the bar is on show for a moment keeps it up for good.
     Q_EMIT ctx().trayIcon->leftButtonDown();

@@ -78,12 +78,14 @@ TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit) {
     QStringList captions;
     for (QAction* a : main().pmTray()->actions())
         captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(captions, (QStringList{u"Show Search Pandrel"_s, u"-"_s, u"New &Browser"_s, u"-"_s,
+    EXPECT_EQ(captions, (QStringList{u"Show Search Bar"_s, u"Show Search Pandrel"_s,
+                                     u"Show Search Bas&ket"_s, u"-"_s, u"New &Browser"_s, u"-"_s,
                                      u"Help &Contents"_s, u"&Update Check"_s, u"-"_s, u"E&xit"_s}));
     // The menu entry runs the main window's own command.
-    main().pmTray()->actions().first()->trigger();
+    QAction* showMain = main().pmTray()->actions().at(1);
+    showMain->trigger();
     EXPECT_TRUE(main().isVisible());
-    EXPECT_TRUE(main().pmTray()->actions().first()->isChecked());
+    EXPECT_TRUE(showMain->isChecked());
 }
 
 TEST_F(StartUpTest, ShutDownRemovesTheIconAndFreesTheSettings) {
