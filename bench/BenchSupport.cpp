@@ -338,4 +338,36 @@ double rollupField(qint64 pid, const QByteArray& name) {
     return 0.0;
 }
 
+TreeMemory treeMemory(qint64 root) {
+    TreeMemory reading;
+    const QList<qint64> tree = processTree(root);
+    for (qint64 pid : tree) {
+        (pid == root ? reading.program : reading.engine) += rollupField(pid, "Rss");
+        reading.pss += rollupField(pid, "Pss");
+    }
+    reading.processes = int(tree.size());
+    return reading;
+}
+
+void TreeMemoryLog::add(const QByteArray& side, const TreeMemory& reading) {
+    auto found = std::find_if(m_sides.begin(), m_sides.end(),
+                              [&side](const auto& entry) { return entry.first == side; });
+    if (found == m_sides.end()) {
+        m_sides.append({side, {}});
+        found = m_sides.end() - 1;
+    }
+    found->second.program.append(reading.program);
+    found->second.engine.append(reading.engine);
+    found->second.pss.append(reading.pss);
+    found->second.processes.append(double(reading.processes));
+}
+
+void TreeMemoryLog::print(const char* benchmark) const {
+    for (const auto& [side, parts] : m_sides)
+        std::printf("%s %-8s median: program %.1f MiB, page engine processes %.1f MiB, %.0f "
+                    "processes, summed Pss %.1f MiB\n",
+                    benchmark, side.constData(), median(parts.program), median(parts.engine),
+                    median(parts.processes), median(parts.pss));
+}
+
 } // namespace bench

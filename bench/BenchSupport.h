@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace bench {
 
@@ -102,6 +103,34 @@ MemoryUsage memoryUsage();
 QList<qint64> processTree(qint64 root);
 // A kB field of /proc/<pid>/smaps_rollup ("Rss", "Pss"), in MiB; 0 when the process is gone.
 double rollupField(qint64 pid, const QByteArray& name);
+
+// Where a process tree's memory sits: the root program's resident memory, its descendants' (the
+// page engine's processes), and the whole tree's proportional share.
+struct TreeMemory {
+    double program = 0.0;
+    double engine = 0.0;
+    double pss = 0.0;
+    int processes = 0;
+    double total() const { return program + engine; }
+};
+TreeMemory treeMemory(qint64 root);
+
+// The readings of each side of a memory benchmark, printed as medians so that a miss points
+// somewhere.
+class TreeMemoryLog {
+public:
+    void add(const QByteArray& side, const TreeMemory& reading);
+    void print(const char* benchmark) const;
+
+private:
+    struct Parts {
+        QList<double> program;
+        QList<double> engine;
+        QList<double> pss;
+        QList<double> processes;
+    };
+    QList<std::pair<QByteArray, Parts>> m_sides;
+};
 
 struct Samples {
     QList<double> ours;

@@ -83,25 +83,6 @@ QString waitForWindow(const VirtualDisplay& display, const QString& pattern,
     return {};
 }
 
-struct Reading {
-    double program = 0.0;
-    double engine = 0.0;
-    double pss = 0.0;
-    int processes = 0;
-    double total() const { return program + engine; }
-};
-
-Reading readMemory(qint64 root) {
-    Reading reading;
-    const QList<qint64> tree = processTree(root);
-    for (qint64 pid : tree) {
-        (pid == root ? reading.program : reading.engine) += rollupField(pid, "Rss");
-        reading.pss += rollupField(pid, "Pss");
-    }
-    reading.processes = int(tree.size());
-    return reading;
-}
-
 class FolderWindows {
 public:
     explicit FolderWindows(const VirtualDisplay& display)
@@ -140,14 +121,7 @@ public:
         return measure("baseline", child);
     }
 
-    // Where the memory sits, so that a miss points somewhere.
-    void printParts() const {
-        for (auto side = m_parts.begin(); side != m_parts.end(); ++side)
-            std::printf("folder_windows_rss %-8s median: program %.1f MiB, page engine processes "
-                        "%.1f MiB, %.0f processes, summed Pss %.1f MiB\n",
-                        side.key().constData(), median(side->program), median(side->engine),
-                        median(side->processes), median(side->pss));
-    }
+    void printParts() const { m_memory.print("folder_windows_rss"); }
 
 private:
     void start(Child& child, const Scratch& scratch, const QString& program,
@@ -223,11 +197,11 @@ private:
                      .arg(Windows));
 
         QThread::msleep(SettleMinMs);
-        Reading reading = readMemory(child.pid());
+        TreeMemory reading = treeMemory(child.pid());
         const QDeadlineTimer settle(SettleTimeoutMs);
         while (!settle.hasExpired()) {
             QThread::msleep(SettleStepMs);
-            const Reading next = readMemory(child.pid());
+            const TreeMemory next = treeMemory(child.pid());
             const bool settled =
                 std::abs(next.total() - reading.total()) < SettledChange * reading.total();
             reading = next;
@@ -236,23 +210,13 @@ private:
         }
         child.stop();
 
-        Parts& parts = m_parts[side];
-        parts.program.append(reading.program);
-        parts.engine.append(reading.engine);
-        parts.pss.append(reading.pss);
-        parts.processes.append(double(reading.processes));
+        m_memory.add(side, reading);
         return reading.total();
     }
 
-    struct Parts {
-        QList<double> program;
-        QList<double> engine;
-        QList<double> pss;
-        QList<double> processes;
-    };
     const VirtualDisplay& m_display;
     PageServer m_server;
-    QMap<QByteArray, Parts> m_parts;
+    TreeMemoryLog m_memory;
 };
 } // namespace
 

@@ -9,7 +9,6 @@
 #include "BenchSupport.h"
 #include "PageServer.h"
 
-#include <QMap>
 
 #include <cstdio>
 
@@ -54,42 +53,18 @@ public:
         const QString settled = QStringLiteral("vorlix-bench: settled %1").arg(windows);
         if (!child.waitForLine(settled, SettledTimeoutMs))
             fail(QStringLiteral("the program never settled:\n") + child.output());
-        const QList<qint64> tree = processTree(child.pid());
-        Parts& parts = m_parts[side];
-        double program = 0.0;
-        double engine = 0.0;
-        double pss = 0.0;
-        for (qint64 pid : tree) {
-            (pid == child.pid() ? program : engine) += rollupField(pid, "Rss");
-            pss += rollupField(pid, "Pss");
-        }
+        const TreeMemory reading = treeMemory(child.pid());
         child.stop();
-        parts.program.append(program);
-        parts.engine.append(engine);
-        parts.pss.append(pss);
-        parts.processes.append(double(tree.size()));
-        return program + engine;
+        m_memory.add(side, reading);
+        return reading.total();
     }
 
-    // Where the memory sits, so that a miss points somewhere.
-    void printParts() const {
-        for (auto side = m_parts.begin(); side != m_parts.end(); ++side)
-            std::printf("browser_windows_rss %-8s median: program %.1f MiB, page engine processes "
-                        "%.1f MiB, %.0f processes, summed Pss %.1f MiB\n",
-                        side.key().constData(), median(side->program), median(side->engine),
-                        median(side->processes), median(side->pss));
-    }
+    void printParts() const { m_memory.print("browser_windows_rss"); }
 
 private:
-    struct Parts {
-        QList<double> program;
-        QList<double> engine;
-        QList<double> pss;
-        QList<double> processes;
-    };
     const VirtualDisplay& m_display;
     QString m_url;
-    QMap<QByteArray, Parts> m_parts;
+    TreeMemoryLog m_memory;
 };
 } // namespace
 
