@@ -59,6 +59,9 @@ void startIdle(const VirtualDisplay& display, const Side& side, const Scratch& s
         env.insert(QStringLiteral("VORLIX_ANNOUNCE_READY"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"),
                    QStringLiteral("vorlix.hotkey.info=true;vorlix.browser.info=true"));
+        // The engine's sandbox refuses to run as root; without it the program runs as in a
+        // user's session, its page engine started in the background.
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
     }
     child.start(side.program, side.arguments, env);
     if (side.ours &&

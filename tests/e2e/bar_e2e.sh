@@ -11,6 +11,13 @@ out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/desktop.sh"
 
+# The server's log tells what reached it.
+eval "desktop_$(declare -f fail)"
+fail() {
+    [ -f "$work/http.log" ] && { echo "--- server log"; cat "$work/http.log"; }
+    desktop_fail "$@"
+}
+
 make_home
 # The window manager holds the default hot key (its address bar), as a desktop may.
 mkdir -p "$HOME/.icewm"
@@ -66,6 +73,8 @@ BarAutoHideSwitch=0
 BarHotKey=$hotkey
 EOF
 
+# The log of the first start must not answer for the second.
+rm -f "$work/vorlix.log"
 start_first_instance -bar
 grep -q "vorlix.hotkey: grabbed $hotkey" "$work/vorlix.log" || fail "the hot key was not grabbed"
 find_tray_icon
