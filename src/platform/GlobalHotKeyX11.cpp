@@ -77,8 +77,10 @@ X11KeyGrab::X11KeyGrab(xcb_connection_t* connection, std::function<void()> press
 }
 
 X11KeyGrab::~X11KeyGrab() {
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    // Without the application its connection is gone, and the server has let go of the grab.
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     ungrab();
 }
 
@@ -133,15 +135,19 @@ void X11KeyGrab::ungrabKeycodes(const std::vector<xcb_keycode_t>& keycodes) {
 }
 
 void X11KeyGrab::ungrab() {
+    m_held = 0;
+    m_released = {};
     if (m_keycodes.empty())
         return;
     ungrabKeycodes(m_keycodes);
     m_keycodes.clear();
 }
 
-bool X11KeyGrab::isOurs(xcb_window_t window, xcb_keycode_t keycode, quint16 state) const {
-    if (std::find(m_roots.begin(), m_roots.end(), window) == m_roots.end())
-        return false;
+bool X11KeyGrab::isRoot(xcb_window_t window) const {
+    return std::find(m_roots.begin(), m_roots.end(), window) != m_roots.end();
+}
+
+bool X11KeyGrab::isOurs(xcb_keycode_t keycode, quint16 state) const {
     if (std::find(m_keycodes.begin(), m_keycodes.end(), keycode) == m_keycodes.end())
         return false;
     // Only the eight core modifiers count; the pointer buttons held share the same field.
@@ -156,9 +162,23 @@ bool X11KeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, q
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         // Press and release have the same layout.
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-        if (!isOurs(key->event, key->detail, key->state))
+        if (!isRoot(key->event) ||
+            std::find(m_keycodes.begin(), m_keycodes.end(), key->detail) == m_keycodes.end())
             return false;
-        if (type == XCB_KEY_PRESS)
+        if (type == XCB_KEY_RELEASE) {
+            // Whatever modifiers were let go of first.
+            m_held = 0;
+            m_released = {key->detail, key->time};
+            return true;
+        }
+        if (!isOurs(key->detail, key->state))
+            return false;
+        // A key held down repeats its press: with a release of the same time between (or, where
+        // the client asked for it, with none).
+        const bool repeated = key->detail == m_held ||
+                              (key->detail == m_released.keycode && key->time == m_released.time);
+        m_held = key->detail;
+        if (!repeated)
             m_pressed();
         return true;
     }

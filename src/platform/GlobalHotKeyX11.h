@@ -34,7 +34,8 @@ private:
     // The key's modifiers with every combination of the locks.
     std::vector<quint16> modifierVariants() const;
     quint16 lockMask() const { return quint16(XCB_MOD_MASK_LOCK | m_numLockMask); }
-    bool isOurs(xcb_window_t window, xcb_keycode_t keycode, quint16 state) const;
+    bool isRoot(xcb_window_t window) const;
+    bool isOurs(xcb_keycode_t keycode, quint16 state) const;
     void ungrabKeycodes(const std::vector<xcb_keycode_t>& keycodes);
 
     xcb_connection_t* m_connection;
@@ -43,4 +44,10 @@ private:
     X11KeyCombination m_key;
     std::vector<xcb_keycode_t> m_keycodes;
     quint16 m_numLockMask = 0;
+    xcb_keycode_t m_held = 0; // the key is down
+    struct Release {
+        xcb_keycode_t keycode = 0;
+        xcb_timestamp_t time = 0;
+    };
+    Release m_released;
 };

@@ -125,6 +125,20 @@ INSTANTIATE_TEST_SUITE_P(Locks, HotKeyWithLocks,
                              return std::string(testInfo.param.name);
                          });
 
+// The server repeats a key held down: the bar comes up once for the whole press.
+TEST_F(GlobalHotKeyX11, AKeyHeldDownActivatesOnce) {
+    GlobalHotKey hotKey;
+    ASSERT_TRUE(hotKey.registerKey(QStringLiteral("Ctrl+Alt+Space")));
+    QSignalSpy activated(&hotKey, &GlobalHotKey::activated);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+space"), QStringLiteral("sleep"),
+             QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("space"),
+             QStringLiteral("keyup"), QStringLiteral("ctrl+alt")});
+    pressKeys(QStringLiteral("ctrl+alt+space"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activated.size() >= 2; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(activated.size(), 2);
+}
+
 TEST_F(GlobalHotKeyX11, AKeyAnotherProgramHoldsIsLoggedAndLeftToIt) {
     OtherClient other;
     ASSERT_TRUE(other.connected());
