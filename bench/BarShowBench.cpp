@@ -1,8 +1,8 @@
 // From the hot key, pressed through XTEST, to the first frame of the Search Bar on screen, in a
 // vorlix that has been running for a while, against a bare Qt program that shows a frameless
 // window on the same key. Both sides are started afresh every round, left idle until their
-// start-up work is over, and then shown and closed several times; a round gives the median of
-// its shows.
+// start-up work is over, and then shown several times, each time after a double click on their
+// tray icon hid the window again; a round gives the median of its shows.
 #include "BarShowClient.h"
 #include "BenchSupport.h"
 
@@ -24,7 +24,7 @@ constexpr int ShowsPerRound = 9;
 constexpr int ReadyTimeoutMs = 20000;
 constexpr int EngineTimeoutMs = 20000;
 constexpr int ShowTimeoutMs = 10000;
-// Idle time after start-up, and between a close and the next show.
+// Idle time after start-up, and between a hide and the next show.
 constexpr int IdleMs = 1000;
 constexpr int SettleMs = 300;
 
@@ -46,7 +46,9 @@ void writeSettings(const Scratch& scratch) {
     QFile file(folder + QStringLiteral("/Vorlix.conf"));
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot write ") + file.fileName());
-    file.write("[General]\nBarAutoHideSwitch=0\nBarHotKey=");
+    // A double click on the tray icon toggles the bar; the pointer passing over the icon does not
+    // show it for a moment, and it stays until it is hidden.
+    file.write("[General]\nOpenIn=1\nBarShowTemp=0\nBarAutoHideSwitch=0\nBarHotKey=");
     file.write(HotKey);
     file.write("\n");
 }
@@ -83,7 +85,7 @@ struct Shows {
     int newWindows = 0;
 };
 
-// Shows of a program already running, each after a close.
+// Shows of a program already running, each after its tray icon hid the window.
 Shows measureShows(const VirtualDisplay& display, const Side& side) {
     const Scratch scratch;
     Child child;
@@ -98,8 +100,9 @@ Shows measureShows(const VirtualDisplay& display, const Side& side) {
 
     Shows shows;
     for (int show = 0; show < ShowsPerRound; ++show) {
-        if (!x.closeWindow(window, ShowTimeoutMs))
-            fail(side.program + QStringLiteral(": the window did not close"));
+        if (!x.hideByTrayIcon(window, ShowTimeoutMs))
+            fail(side.program + QStringLiteral(": a double click on the tray icon did not hide "
+                                               "the window"));
         QThread::msleep(SettleMs);
         x.reset();
         const SteadyTime pressed = x.pressKeys(HotKeySyms);

@@ -177,28 +177,63 @@ std::optional<BarShowClient::Frame> BarShowClient::waitForFirstFrame(const QByte
     return std::nullopt;
 }
 
-bool BarShowClient::closeWindow(xcb_window_t window, int timeoutMs) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(m_connection);
-    const QDeadlineTimer deadline(timeoutMs);
-    while (const Reply<xcb_generic_event_t> event{nextEvent(deadline)}) {
-        const quint8 type = event->response_type & 0x7f;
-        if (type == XCB_UNMAP_NOTIFY &&
-            reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->window == window)
-            return true;
-        if (type == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == window)
-            return true;
+void BarShowClient::fakeInput(quint8 type, quint8 detail, qint16 x, qint16 y) {
+    xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME,
+                        type == XCB_MOTION_NOTIFY ? m_root : xcb_window_t(XCB_NONE), x, y, 0);
+}
+
+xcb_window_t BarShowClient::firstViewable(xcb_window_t parent, int depth) {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (!viewable(children[i]))
+            continue;
+        if (depth == 0)
+            return children[i];
+        if (const xcb_window_t found = firstViewable(children[i], depth - 1))
+            return found;
     }
-    return false;
+    return 0;
+}
+
+bool BarShowClient::hideByTrayIcon(xcb_window_t window, int timeoutMs) {
+    // IceWM's tray holds each icon in an embedding window of its own.
+    const xcb_window_t tray = findViewable(m_root, QByteArrayLiteral("SystemTray"), 5);
+    const xcb_window_t icon = tray ? firstViewable(tray, 1) : 0;
+    if (!icon)
+        fail(QStringLiteral("no icon in the tray"));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, icon), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> centre(xcb_translate_coordinates_reply(
+        m_connection,
+        xcb_translate_coordinates(m_connection, icon, m_root, qint16(geometry->width / 2),
+                                  qint16(geometry->height / 2)),
+        nullptr));
+    fakeInput(XCB_MOTION_NOTIFY, 0, centre->dst_x, centre->dst_y);
+    xcb_flush(m_connection);
+    ::poll(nullptr, 0, 100);
+    for (int click = 0; click < 2; ++click) {
+        fakeInput(XCB_BUTTON_PRESS, 1);
+        fakeInput(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(m_connection);
+        ::poll(nullptr, 0, 80);
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    bool hidden = false;
+    while (!hidden) {
+        const Reply<xcb_generic_event_t> event{nextEvent(deadline)};
+        if (!event)
+            break;
+        hidden = (event->response_type & 0x7f) == XCB_UNMAP_NOTIFY &&
+                 reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->window == window;
+    }
+    // Away from the tray and from where the windows show.
+    fakeInput(XCB_MOTION_NOTIFY, 0, 2, 2);
+    xcb_flush(m_connection);
+    return hidden;
 }
 
 } // namespace bench

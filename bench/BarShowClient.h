@@ -15,8 +15,8 @@ namespace bench {
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 // The benchmark's own X client: presses keys through the XTEST extension, as a keyboard would,
-// and sees a window reach the screen through the DAMAGE extension: the first drawing into the
-// window after it was mapped is its first frame on screen.
+// and the pointer, and sees a window reach the screen through the DAMAGE extension: the first
+// drawing into the window after it was mapped is its first frame on screen.
 class BarShowClient {
 public:
     explicit BarShowClient(const QString& display);
@@ -39,9 +39,9 @@ public:
     // The first drawing into a window with this title: a window watched before, shown again,
     // or one made since (Qt makes a new one for a window shown again after it was closed).
     std::optional<Frame> waitForFirstFrame(const QByteArray& title, int timeoutMs);
-    // Asks the window to close as its window manager does for Alt+F4 (WM_DELETE_WINDOW) and
-    // waits for it to be unmapped or destroyed.
-    bool closeWindow(xcb_window_t window, int timeoutMs);
+    // Double-clicks the one icon in the panel's tray, as a person does to toggle a program's
+    // window, moves the pointer away again and waits until the window is unmapped.
+    bool hideByTrayIcon(xcb_window_t window, int timeoutMs);
 
 private:
     xcb_generic_event_t* nextEvent(QDeadlineTimer deadline);
@@ -49,6 +49,8 @@ private:
     QByteArray title(xcb_window_t window);
     bool viewable(xcb_window_t window);
     xcb_window_t findViewable(xcb_window_t parent, const QByteArray& title, int depth);
+    xcb_window_t firstViewable(xcb_window_t parent, int depth);
+    void fakeInput(quint8 type, quint8 detail, qint16 x = 0, qint16 y = 0);
     // Reports the window's unmapping and every drawing into it.
     void watch(xcb_window_t window);
 

@@ -37,6 +37,7 @@ bool GlobalHotKey::registerCombination(const QKeySequence& key, const QString& k
     if (!m_grab) {
         // The filter runs inside Qt's event dispatch: the signal goes out from the event loop.
         m_grab = X11KeyGrab::create([this] {
+            qCInfo(lcHotKey) << "pressed";
             QMetaObject::invokeMethod(this, &GlobalHotKey::activated, Qt::QueuedConnection);
         });
     }

@@ -55,6 +55,8 @@ quint16 numLockMask(xcb_connection_t* connection, const KeySymbols& symbols) {
 }
 
 constexpr quint8 BadAccess = 10;
+// Longer than any keyboard's delay before it repeats a key.
+constexpr xcb_timestamp_t RepeatWithinMs = 1000;
 
 } // namespace
 
@@ -105,11 +107,13 @@ X11KeyGrab::Result X11KeyGrab::grab(X11KeyCombination key) {
     m_numLockMask = numLockMask(m_connection, symbols);
 
     // Checked requests: the server answers BadAccess when another client holds the combination.
+    // Without owner events the press and its release come to the root window even while a window
+    // of this program has the focus, so the key never reaches that window.
     std::vector<xcb_void_cookie_t> cookies;
     for (const xcb_window_t root : m_roots)
         for (const xcb_keycode_t keycode : keycodes)
             for (const quint16 modifiers : modifierVariants())
-                cookies.push_back(xcb_grab_key_checked(m_connection, 1, root, modifiers, keycode,
+                cookies.push_back(xcb_grab_key_checked(m_connection, 0, root, modifiers, keycode,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     std::optional<Result> failure;
     for (const xcb_void_cookie_t cookie : cookies) {
@@ -162,31 +166,38 @@ bool X11KeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, q
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         // Press and release have the same layout.
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-        if (!isRoot(key->event) ||
-            std::find(m_keycodes.begin(), m_keycodes.end(), key->detail) == m_keycodes.end())
-            return false;
-        if (type == XCB_KEY_RELEASE) {
-            // Whatever modifiers were let go of first.
-            m_held = 0;
-            m_released = {key->detail, key->time};
-            return true;
-        }
-        if (!isOurs(key->detail, key->state))
-            return false;
-        // A key held down repeats its press: with a release of the same time between (or, where
-        // the client asked for it, with none).
-        const bool repeated = key->detail == m_held ||
-                              (key->detail == m_released.keycode && key->time == m_released.time);
-        m_held = key->detail;
-        if (!repeated)
-            m_pressed();
-        return true;
-    }
-    if (type == XCB_MAPPING_NOTIFY) {
+        if (isRoot(key->event))
+            seeKey(type == XCB_KEY_PRESS, key->detail, key->state, key->time);
+    } else if (type == XCB_MAPPING_NOTIFY) {
         // Another keyboard layout may put the key on other keycodes.
         const auto* mapping = static_cast<const xcb_mapping_notify_event_t*>(message);
         if (mapping->request == XCB_MAPPING_KEYBOARD || mapping->request == XCB_MAPPING_MODIFIER)
             grab(m_key);
     }
+    // Key events go on to Qt too: it takes the press's time as the user's latest action (a
+    // window manager gives no focus to a window activated with an older one) and keeps its
+    // modifier state. Events of the root window reach no window of Qt's.
     return false;
+}
+
+void X11KeyGrab::seeKey(bool press, xcb_keycode_t keycode, quint16 state, xcb_timestamp_t time) {
+    if (std::find(m_keycodes.begin(), m_keycodes.end(), keycode) == m_keycodes.end())
+        return;
+    if (!press) {
+        // Whatever modifiers were let go of first.
+        m_held = 0;
+        m_released = {keycode, time};
+        return;
+    }
+    if (!isOurs(keycode, state))
+        return;
+    // A key held down repeats its press: with a release of the same time before each (or, where
+    // the client asked for it, with none). Should a release ever be missed, a press long after
+    // the last still counts.
+    const bool repeated = (keycode == m_held && time - m_heldTime < RepeatWithinMs) ||
+                          (keycode == m_released.keycode && time == m_released.time);
+    m_held = keycode;
+    m_heldTime = time;
+    if (!repeated)
+        m_pressed();
 }

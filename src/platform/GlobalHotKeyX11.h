@@ -11,8 +11,8 @@
 #include <xcb/xcb.h>
 
 // A passive grab of one key combination on every root window of the application's X connection,
-// and the filter that sees its presses. The grab also covers the combination with Caps Lock and
-// Num Lock on, which the X server otherwise counts as different modifiers.
+// and the filter that sees its presses (and passes them on). The grab also covers the combination
+// with Caps Lock and Num Lock on, which the X server otherwise counts as different modifiers.
 class X11KeyGrab : public QAbstractNativeEventFilter {
 public:
     // Null unless the application runs on X11.
@@ -36,6 +36,7 @@ private:
     quint16 lockMask() const { return quint16(XCB_MOD_MASK_LOCK | m_numLockMask); }
     bool isRoot(xcb_window_t window) const;
     bool isOurs(xcb_keycode_t keycode, quint16 state) const;
+    void seeKey(bool press, xcb_keycode_t keycode, quint16 state, xcb_timestamp_t time);
     void ungrabKeycodes(const std::vector<xcb_keycode_t>& keycodes);
 
     xcb_connection_t* m_connection;
@@ -45,6 +46,7 @@ private:
     std::vector<xcb_keycode_t> m_keycodes;
     quint16 m_numLockMask = 0;
     xcb_keycode_t m_held = 0; // the key is down
+    xcb_timestamp_t m_heldTime = 0;
     struct Release {
         xcb_keycode_t keycode = 0;
         xcb_timestamp_t time = 0;

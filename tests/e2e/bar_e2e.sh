@@ -84,9 +84,10 @@ pass "-bar shows the Search Bar; $hotkey grabbed"
 
 bar_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$bar" ]; }
 
-# (a) A term typed into the bar.
+# (a) A term typed into the bar's box, clicked into first as a person would.
 xdotool windowactivate --sync "$bar" 2>/dev/null
 wait_for 5 bar_active || fail "the Search Bar could not be activated"
+xdotool mousemove --window "$bar" 200 10 click 1
 xdotool type --delay 30 "apple"
 xdotool key Return
 wait_for 30 requested "/find?q=apple" || fail "Enter in the bar sent no lookup for apple"

@@ -7,9 +7,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -124,6 +126,44 @@ INSTANTIATE_TEST_SUITE_P(Locks, HotKeyWithLocks,
                          [](const ::testing::TestParamInfo<LockCase>& testInfo) {
                              return std::string(testInfo.param.name);
                          });
+
+// Counts the presses of keys other than modifiers.
+class KeyPressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Shift &&
+                key != Qt::Key_Meta)
+                ++presses;
+        }
+        return false;
+    }
+};
+
+// The program's own windows hold the focus when the bar is up: the key must still come to the
+// hot key, every time, and not be typed into the window.
+TEST_F(GlobalHotKeyX11, WorksWhileAWindowOfTheProgramHasTheFocus) {
+    GlobalHotKey hotKey;
+    ASSERT_TRUE(hotKey.registerKey(QStringLiteral("Ctrl+Alt+Space")));
+    QWidget window;
+    KeyPressCounter counter;
+    window.installEventFilter(&counter);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy activated(&hotKey, &GlobalHotKey::activated);
+    pressKeys(QStringLiteral("ctrl+alt+space"));
+    pressKeys(QStringLiteral("ctrl+alt+space"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activated.size() >= 2; }, 5000));
+    EXPECT_EQ(activated.size(), 2);
+    pressKeys(QStringLiteral("a"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.presses >= 1; }, 5000));
+    EXPECT_EQ(counter.presses, 1) << "the hot key was typed into the window as well";
+}
 
 // The server repeats a key held down: the bar comes up once for the whole press.
 TEST_F(GlobalHotKeyX11, AKeyHeldDownActivatesOnce) {
