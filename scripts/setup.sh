@@ -6,9 +6,10 @@ VORLIX_BUILD=${VORLIX_BUILD:-$VORLIX_ROOT/build}
 
 VORLIX_PACKAGES=(
     g++ cmake make pkg-config clang libclang-rt-14-dev
+    libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-damage0-dev
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libqt6opengl6-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libexpat1-dev
-    xvfb xauth icewm xdotool x11-utils imagemagick fonts-dejavu-core python3 procps
+    xvfb xauth icewm xdotool xclip x11-utils imagemagick fonts-dejavu-core python3 procps
 )
 
 vorlix_install_packages() {

@@ -1,6 +1,7 @@
 #include "app/Global.h"
 
 #include "app/AppContext.h"
+#include "app/BarHotKey.h"
 #include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/Version.h"
@@ -117,6 +118,7 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
 
     addTrayIcon(ctx);
     ApplyWindowSettings(ctx);
+    installBarHotKey(ctx, main);
 }
 
 void ApplyWindowSettings(AppContext& ctx) {
