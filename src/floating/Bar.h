@@ -92,6 +92,8 @@ private:
     void actBarToggleTextAreaExecute();
     void cbQkAddDropDown();
     void txtStatusBarEnter();
+    // Puts the keyboard focus into the box or the text area, whichever is shown.
+    void focusInput();
     void cbQkAddEnter();
     void cbQkAddChange();
     bool textAreaShown() const;

@@ -193,6 +193,10 @@ void TfrmBar::cbQkAddDropDown() {
 }
 
 void TfrmBar::txtStatusBarEnter() {
+    focusInput();
+}
+
+void TfrmBar::focusInput() {
     if (textAreaShown())
         mQkAdd->setFocus();
     else

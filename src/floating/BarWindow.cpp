@@ -39,8 +39,11 @@ void TfrmBar::actBarShowExecute() {
         setAttribute(Qt::WA_ShowWithoutActivating, m_showWithoutActivating);
         show();
         raise();
-        if (!m_showWithoutActivating)
+        if (!m_showWithoutActivating) {
             activateWindow();
+            // Shown on purpose, the bar is there to be typed into.
+            focusInput();
+        }
         setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
     actBarShow->setChecked(isVisible());

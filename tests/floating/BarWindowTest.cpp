@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,17 @@ TEST_F(BarWindowTest, TempShowFadesInAtTheRightEndAboveTheTaskbarAndStartsTheWat
     EXPECT_TRUE(bar->TempShown());
     EXPECT_TRUE(timer("timeQuick")->isActive());
     EXPECT_EQ(opacityLevel(), 160);
+}
+
+TEST_F(BarWindowTest, ShownOnPurposeTheBarTakesTheKeysButNotWhenShownForAMoment) {
+    barAction("actBarShow")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar));
+    EXPECT_TRUE(barControl<QComboBox>("cbQkAdd")->hasFocus());
+    barAction("actBarShow")->trigger();
+
+    bar->TempShow();
+    bar->finishFade();
+    EXPECT_FALSE(barControl<QComboBox>("cbQkAdd")->hasFocus());
 }
 
 TEST_F(BarWindowTest, AFadeOutStartedDuringTheFadeInEndsHidden) {
