@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "floating/BasketDrop.h"
 #include "floating/FloatingWindow.h"
+#include "platform/TaskbarHint.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -202,6 +203,9 @@ bool TfrmBasket::event(QEvent* event) {
 }
 
 void TfrmBasket::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped; the taskbar is for the program's main windows.
+    if (!event->spontaneous())
+        keepOffTaskbar(*this);
     QWidget::showEvent(event);
     actBasketShow->setChecked(true);
     if (!m_outerSizeSet)

@@ -1,4 +1,5 @@
-# The desktop-wide hot key of the Search Bar: an XCB key grab, and the selected text it shows.
+# What the program asks of the X11 desktop directly: the Search Bar's desktop-wide hot key (an
+# XCB key grab) with the selected text it shows, and tool windows kept off the taskbar.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)
 target_sources(vorlix_lib PRIVATE
@@ -7,5 +8,6 @@ target_sources(vorlix_lib PRIVATE
     platform/GlobalHotKeyKeys.cpp
     platform/GlobalHotKeyX11.cpp
     platform/SelectedText.cpp
+    platform/TaskbarHint.cpp
 )
 target_link_libraries(vorlix_lib PRIVATE PkgConfig::XCB)
