@@ -9,7 +9,6 @@
 #include "BenchSupport.h"
 #include "PageServer.h"
 
-
 #include <cstdio>
 
 using namespace bench;

@@ -318,4 +318,3 @@ QString TfrmMain::statusText() const {
 void TfrmMain::ApplicationNoneUpdateMessage() {
     setStatusText(tr("No Updates Found"));
 }
-

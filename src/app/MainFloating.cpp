@@ -26,8 +26,7 @@ void TfrmMain::addFloatingWindowCommands() {
     QAction* afterShowMainInTray = m_pmTray->actions().value(1);
     QAction* afterShowMainInFile = file ? file->actions().value(1) : nullptr;
     if (SearchBar* bar = m_ctx.searchBar()) {
-        insertEntry(*m_actions, m_pmTray, bar->showAction(), tr("Show Search Bar"),
-                    showMainInTray);
+        insertEntry(*m_actions, m_pmTray, bar->showAction(), tr("Show Search Bar"), showMainInTray);
         if (file)
             insertEntry(*m_actions, file, bar->showAction(), tr("Show Search &Bar"),
                         afterShowMainInFile);

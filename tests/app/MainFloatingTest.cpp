@@ -65,7 +65,8 @@ TEST_P(TrayDoubleClickTest, TogglesTheWindowOpenInNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenIn, TrayDoubleClickTest,
-                         ::testing::Values(DoubleClickCase{"0", "main"}, DoubleClickCase{"1", "bar"},
+                         ::testing::Values(DoubleClickCase{"0", "main"},
+                                           DoubleClickCase{"1", "bar"},
                                            DoubleClickCase{"2", "basket"},
                                            DoubleClickCase{"3", "main"},
                                            DoubleClickCase{"seven", "main"}),
@@ -119,9 +120,8 @@ TEST_F(MainFloatingTest, TheTrayMenuCarriesTheFloatingWindowsInItsOrderAndTheirE
     start();
     const QStringList entries = trayEntries();
     ASSERT_GE(entries.size(), 3);
-    EXPECT_EQ(entries.mid(0, 3),
-              (QStringList{u"Show Search Bar"_s, u"Show Search Pandrel"_s,
-                           u"Show Search Bas&ket"_s}));
+    EXPECT_EQ(entries.mid(0, 3), (QStringList{u"Show Search Bar"_s, u"Show Search Pandrel"_s,
+                                              u"Show Search Bas&ket"_s}));
     main().pmTray()->actions().at(0)->trigger();
     EXPECT_TRUE(bar().barShown());
     main().pmTray()->actions().at(0)->trigger();
