@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/FloatingWindows.h"
+#include "app/ManagerWindows.h"
 #include "platform/BrowserControl.h"
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
@@ -68,6 +69,10 @@ public:
     SearchBasket* searchBasket() const { return m_searchBasket; }
     void setSearchBasket(SearchBasket* basket) { m_searchBasket = basket; }
 
+    // The services manager, registered by itself while it exists.
+    ServicesManager* servicesManager() const { return m_servicesManager; }
+    void setServicesManager(ServicesManager* manager) { m_servicesManager = manager; }
+
     // A fixed window by its class, for the start-up code that made it; null when there is none.
     template <typename Window> Window* fixedWindow() const {
         for (const auto& window : m_fixedWindows)
@@ -100,6 +105,7 @@ private:
     AppWindows* m_windows = nullptr;
     SearchBar* m_searchBar = nullptr;
     SearchBasket* m_searchBasket = nullptr;
+    ServicesManager* m_servicesManager = nullptr;
     QString m_dataDir;
     SettingsStore m_settings;
     std::vector<std::unique_ptr<QWidget>> m_ownedWindows;

@@ -68,6 +68,12 @@ public:
     double Added = 0;   // days since 30 December 1899, fraction = time of day; 0 = not set
     double Updated = 0; // same encoding
     qint32 Method = 0;  // 1 = POST, anything else GET
+    // The character set the service expects its term in ("windows-1251", "Shift_JIS"...); empty
+    // for the program's code page. Stored only when set.
+    QString Charset;
+    // A short word that, typed before a term in the Search Bar, looks the term up in this
+    // service alone; empty for none. Stored only when set.
+    QString Keyword;
 
     bool isPost() const { return Method == 1; }
     // The lookup address for a term.
