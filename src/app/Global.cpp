@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/Version.h"
+#include "catalogue/ServiceTree.h"
 #include "floating/Bar.h"
 #include "floating/Basket.h"
 #include "platform/InstanceChannel.h"
@@ -13,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/TrayIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
@@ -75,6 +77,33 @@ void addTrayIcon(AppContext& ctx) {
     ctx.trayIcon = tray;
 }
 
+// A service database given as a document opens in the services manager, which then shows.
+void openServiceDatabase(AppContext& ctx, const QString& path) {
+    ServicesManager* manager = ctx.servicesManager();
+    if (!manager)
+        return;
+    TServiceTree* database = manager->databaseTree();
+    if (database->DataChanged()) {
+        switch (ctx.dialogs().confirm(nullptr, QCoreApplication::translate(
+                                                   "OpenDocument",
+                                                   "Save changes to current open document?"))) {
+        case Dialogs::Answer::Yes:
+            manager->runCommand(manager->fileSaveAction());
+            break;
+        case Dialogs::Answer::No:
+            database->setDataChanged(false);
+            break;
+        case Dialogs::Answer::Cancel:
+            break;
+        }
+        if (database->DataChanged())
+            return;
+    }
+    manager->open(path);
+    if (!manager->showAction()->isChecked())
+        manager->runCommand(manager->showAction());
+}
+
 } // namespace
 
 void createFixedWindows(AppContext& ctx) {
@@ -88,6 +117,10 @@ void StartUp(AppContext& ctx, const QStringList& parameters) {
     ctx.settings().InitSettings();
     TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     main->restorePreviousRun();
+    // No test that the file exists: the manager's open reports a missing one.
+    if (ServicesManager* manager = ctx.servicesManager();
+        manager && manager->databaseTree()->DataFile().isEmpty())
+        manager->open(ctx.settings().value(Setting::LastOpenedServiceDatabase));
     if (SearchBar* bar = ctx.searchBar())
         bar->restoreSelection();
     qApp->setQuitOnLastWindowClosed(false);
@@ -142,7 +175,9 @@ void OpenDocument(AppContext& ctx, const QString& path) {
     // Compared exactly: "A.VRT" is not a term list.
     const QString extension = fileExtension(path);
     TfrmMain* main = ctx.fixedWindow<TfrmMain>();
-    if (extension == QLatin1String(".vrq")) {
+    if (extension == QLatin1String(".vrd")) {
+        openServiceDatabase(ctx, path);
+    } else if (extension == QLatin1String(".vrq")) {
         main->OpenQuickList(path);
     } else if (extension == QLatin1String(".vrt")) {
         main->LoadTerms(path);

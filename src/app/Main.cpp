@@ -217,6 +217,10 @@ void TfrmMain::actFileExitExecute() {
     if (stQuick->DataChanged())
         ask("Save changes to current Quick List?",
             [this] { m_actions->execute(actQuickListSave); });
+    if (ServicesManager* manager = m_ctx.servicesManager();
+        manager && manager->databaseTree()->DataChanged())
+        ask("Save changes to current Service Database?",
+            [manager] { manager->runCommand(manager->fileSaveAction()); });
     // exit(), not quit(): quit() first asks every window to close, and ours only hide.
     if (!cancelled)
         QCoreApplication::exit(0);
@@ -297,8 +301,14 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stQuick && event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
             m_actions->execute(actQuickListDelete);
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            if (ServicesManager* manager = m_ctx.servicesManager())
+                manager->runCommand(manager->showAction());
             return true;
         }
     }

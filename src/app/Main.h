@@ -87,6 +87,8 @@ public:
     // Puts the Search Bar's and the Search Basket's show commands into the menus, once those
     // windows exist.
     void addFloatingWindowCommands();
+    // The same for the services manager.
+    void addServicesManagerCommands();
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
     void runShowMain() override;

@@ -4,8 +4,11 @@
 
 #include <QMenu>
 
-// The main window's part in the Search Bar's and the Search Basket's life: their commands in its
-// menus, the tray icon's input and the program's loss of activation.
+#include <algorithm>
+
+// The main window's part in the life of the other fixed windows (Search Bar, Search Basket,
+// services manager): their commands in its menus, the tray icon's input and the program's loss
+// of activation.
 
 namespace {
 
@@ -38,6 +41,30 @@ void TfrmMain::addFloatingWindowCommands() {
             insertEntry(*m_actions, file, basket->showAction(), tr("Show Search Bas&ket"),
                         afterShowMainInFile);
     }
+}
+
+void TfrmMain::addServicesManagerCommands() {
+    ServicesManager* manager = m_ctx.servicesManager();
+    if (!manager)
+        return;
+    QAction* show = manager->showAction();
+    // In the tray menu after the Search Basket's entry, as the last of the window entries.
+    const QList<QAction*> trayEntries = m_pmTray->actions();
+    const auto firstSeparator = std::find_if(trayEntries.begin(), trayEntries.end(),
+                                             [](QAction* a) { return a->isSeparator(); });
+    insertEntry(*m_actions, m_pmTray, show, tr("Show Services Manager"),
+                firstSeparator == trayEntries.end() ? nullptr : *firstSeparator);
+    if (QMenu* file = m_menuBarMenus.value(0)) {
+        const QList<QAction*> fileEntries = file->actions();
+        const auto separator = std::find_if(fileEntries.begin(), fileEntries.end(),
+                                            [](QAction* a) { return a->isSeparator(); });
+        insertEntry(*m_actions, file, show, tr("Show Services &Manager"),
+                    separator == fileEntries.end() ? nullptr : *separator);
+    }
+    // The quick list's menu: the manager is where its services come from.
+    const QList<QAction*> quickEntries = m_pmQuickList->actions();
+    insertEntry(*m_actions, m_pmQuickList, show, tr("Show Services Manager"),
+                quickEntries.isEmpty() ? nullptr : quickEntries.last());
 }
 
 void TfrmMain::trayMouseMove() {
