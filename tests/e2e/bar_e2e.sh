@@ -25,33 +25,7 @@ printf 'KeySysAddressBar="Alt+Ctrl+Space"\n' >"$HOME/.icewm/preferences"
 export ICEWM_PRIVCFG=$HOME/.icewm
 start_desktop
 
-# Answers every request with a small page and prints its request line.
-cat >"$work/server.py" <<'EOF'
-import http.server, sys, urllib.parse
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-        title = "Found " + query.get("q", [""])[0]
-        body = ("<html><head><title>%s</title></head><body>%s</body></html>" % (title, title)).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, format, *args):
-        print("REQUEST " + self.requestline, flush=True)
-
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-print("port %d" % server.server_address[1], flush=True)
-server.serve_forever()
-EOF
-python3 -u "$work/server.py" >"$work/http.log" 2>&1 &
-pids+=($!)
-wait_for 10 grep -q "^port" "$work/http.log" || fail "local server did not start"
-port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/http.log")
-requested() { grep -qF "REQUEST GET $1 HTTP" "$work/http.log"; }
+start_lookup_server
 
 # Taken by the window manager: one line in the log, and the program starts and runs as ever.
 start_first_instance

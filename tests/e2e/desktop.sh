@@ -99,3 +99,13 @@ exit_from_tray_menu() {
     local code=$?
     [ "$code" -eq 0 ] || fail "the program ended with code $code"
 }
+
+# Starts the local search service (lookup_server.py) on 127.0.0.1; sets $port. requested PATH
+# tells whether the service was asked for PATH.
+start_lookup_server() {
+    python3 -u "$(dirname "${BASH_SOURCE[0]}")/lookup_server.py" >"$work/http.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 grep -q "^port" "$work/http.log" || fail "local server did not start"
+    port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/http.log")
+}
+requested() { grep -qF "REQUEST GET $1 HTTP" "$work/http.log"; }
