@@ -81,7 +81,7 @@ void TfrmEditService::buildControls() {
     information->addRow(tr("Name:"), txtName);
     information->addRow(tr("Query:"), txtQuery);
     information->addRow(tr("HotKey:"), txtHotKey);
-    information->addRow(tr("Charset:"), cbCharset);
+    information->addRow(tr("Character set:"), cbCharset);
     information->addRow(tr("Keyword:"), txtKeyword);
 
     auto* rgMethod = new QGroupBox(tr("Method"), this);

@@ -229,6 +229,35 @@ TEST_F(EditServiceTest, EnterRightAfterOpeningChoosesOk) {
     EXPECT_EQ(focused, dialog.findChild<QPushButton*>(QStringLiteral("btnOK")));
 }
 
+TEST_F(EditServiceTest, TabWalksButtonsMethodThenEdits) {
+    TfrmEditService dialog(context.ctx());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // A radio button stands for its group; the group is one stop however it is walked.
+    const auto stop = [] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return QString();
+        if (qobject_cast<QRadioButton*>(focused))
+            return focused->parentWidget()->objectName();
+        return focused->objectName();
+    };
+    QStringList stops{stop()};
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (stop() != stops.last())
+            stops << stop();
+    }
+    // Tab also leaves the hot-key field, which takes every other key.
+    EXPECT_EQ(stops.mid(0, 8),
+              (QStringList{QStringLiteral("btnOK"), QStringLiteral("btnCancel"),
+                           QStringLiteral("rgMethod"), QStringLiteral("txtName"),
+                           QStringLiteral("txtQuery"), QStringLiteral("txtHotKey"),
+                           QStringLiteral("cbCharset"), QStringLiteral("txtKeyword")}));
+}
+
 struct RefusedKeyword {
     const char* label;
     const char* keyword;
