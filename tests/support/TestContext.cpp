@@ -2,6 +2,8 @@
 
 #include "platform/LazyBrowser.h"
 
+#include <QFile>
+
 TestContext::TestContext()
     : TestContext(Options{}) {}
 
@@ -29,6 +31,13 @@ TestContext::TestContext(Options options) {
     p.pointer = std::move(fakePointer);
     p.settingsBackend = std::make_unique<IniSettingsBackend>(settingsPath());
     m_ctx = std::make_unique<AppContext>(std::move(p), dataDir());
+
+    // A fresh profile has the shipped service database, which start-up opens in the services
+    // manager; an empty one keeps the tests' starts quiet and quick.
+    QFile database(dataDir() + QStringLiteral("/_remote.vrd"));
+    if (database.open(QIODevice::WriteOnly))
+        database.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<services version=\"1.2\" allow_folders=\"True\"/>\n");
 }
 
 TestContext::~TestContext() = default;
