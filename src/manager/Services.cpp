@@ -78,7 +78,7 @@ void TfrmServices::createActions() {
     actFileOpen->setIcon(themedIcon("document-open", QStyle::SP_DialogOpenButton));
     actFileSave->setIcon(themedIcon("document-save", QStyle::SP_DialogSaveButton));
     actFileSaveAs->setIcon(themedIcon("document-save-as", QStyle::SP_DialogSaveButton));
-    actServicesAdd->setIcon(themedIcon("list-add", QStyle::SP_FileDialogNewFolder));
+    actServicesAdd->setIcon(themedIcon("list-add", QStyle::SP_FileLinkIcon));
     actServicesAddFolder->setIcon(themedIcon("folder-new", QStyle::SP_FileDialogNewFolder));
     actServicesDelete->setIcon(themedIcon("edit-delete", QStyle::SP_TrashIcon));
     actServicesProperties->setIcon(
