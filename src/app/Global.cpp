@@ -8,6 +8,7 @@
 #include "catalogue/ServiceTree.h"
 #include "floating/Bar.h"
 #include "floating/Basket.h"
+#include "manager/Services.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LazyBrowser.h"
 #include "platform/Logging.h"
@@ -108,9 +109,12 @@ void openServiceDatabase(AppContext& ctx, const QString& path) {
 
 void createFixedWindows(AppContext& ctx) {
     TfrmMain* main = ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
-    ctx.adoptFixed(std::make_unique<TfrmBar>(ctx));
+    auto* bar = ctx.adoptFixed(std::make_unique<TfrmBar>(ctx));
     ctx.adoptFixed(std::make_unique<TfrmBasket>(ctx));
+    auto* manager = ctx.adoptFixed(std::make_unique<TfrmServices>(ctx));
     main->addFloatingWindowCommands();
+    main->addServicesManagerCommands();
+    bar->setDatabaseTree(manager->databaseTree(), manager->fileOpenAction());
 }
 
 void StartUp(AppContext& ctx, const QStringList& parameters) {

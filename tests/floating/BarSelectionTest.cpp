@@ -141,23 +141,28 @@ TEST_F(BarSelectionTest, PostServiceAloneOpensByPostButThroughItsFolderFollowsTh
 }
 
 TEST_F(BarSelectionTest, TheDatabaseEntriesStayHiddenUntilTheTreeIsGiven) {
-    bar->CreateMenu();
-    EXPECT_FALSE(barAction("mnuSelectDatabase")->isVisible());
-    auto* load = barControl<QAction>("Load1");
+    // A bar of its own, which no services manager has given its tree.
+    TfrmBar own(ctx());
+    own.CreateMenu();
+    EXPECT_FALSE(own.findChild<QAction*>(u"mnuSelectDatabase"_s)->isVisible());
+    auto* load = own.findChild<QAction*>(u"Load1"_s);
     ASSERT_NE(load->menu(), nullptr);
     QStringList visible;
     for (QAction* item : load->menu()->actions())
         if (item->isVisible())
             visible.append(item->text());
     EXPECT_EQ(visible, QStringList{action("actQuickListLoad")->text()});
+}
 
-    QAction fileOpen(u"&Open.."_s);
-    database = std::make_unique<TServiceTree>(*t.dialogs, *t.clock);
-    database->NewFolder(u"F"_s, database->rootNode());
-    bar->setDatabaseTree(database.get(), &fileOpen);
+TEST_F(BarSelectionTest, TheProgramsBarListsTheServicesManagersDatabase) {
+    ServicesManager* manager = ctx().servicesManager();
+    ASSERT_NE(manager, nullptr);
+    manager->databaseTree()->NewFolder(u"F"_s, manager->databaseTree()->rootNode());
     bar->CreateMenu();
     EXPECT_TRUE(barAction("mnuSelectDatabase")->isVisible());
-    EXPECT_TRUE(load->menu()->actions().contains(&fileOpen));
+    auto* load = barControl<QAction>("Load1");
+    ASSERT_NE(load->menu(), nullptr);
+    EXPECT_TRUE(load->menu()->actions().contains(manager->fileOpenAction()));
 }
 
 TEST_F(BarSelectionTest, TheMenuIsRebuiltOnlyAfterItsTreeChanged) {
