@@ -128,3 +128,17 @@ std::unique_ptr<Codepage> makeSystemCodepage() {
         return std::make_unique<IconvCodepage>(QStringLiteral("UTF-8"));
     return codepage;
 }
+
+std::unique_ptr<Codepage> makeCodepage(const QByteArray& name) {
+    const QByteArray trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return nullptr;
+    auto codepage = std::make_unique<IconvCodepage>(QString::fromLatin1(trimmed));
+    if (!codepage->isValid())
+        return nullptr;
+    return codepage;
+}
+
+std::unique_ptr<Codepage> IconvCodepage::named(const QByteArray& name) const {
+    return makeCodepage(name);
+}
