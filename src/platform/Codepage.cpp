@@ -8,6 +8,7 @@
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <map>
 
 namespace {
 
@@ -17,11 +18,8 @@ bool isUtf8Name(const QString& name) {
 }
 
 // iconv converts in one go; an unconvertible input unit is replaced by `replacement` and skipped.
-QByteArray convert(const char* to, const char* from, const QByteArray& input, int unitSize,
-                   const QByteArray& replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return {};
+QByteArray convertWith(iconv_t cd, const QByteArray& input, int unitSize,
+                       const QByteArray& replacement) {
     QByteArray out;
     out.resize(input.size() * 4 + 16);
     char* in = const_cast<char*>(input.constData());
@@ -53,8 +51,17 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, in
             break;
         }
     }
-    iconv_close(cd);
     out.resize(dst - out.data());
+    return out;
+}
+
+QByteArray convert(const char* to, const char* from, const QByteArray& input, int unitSize,
+                   const QByteArray& replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return {};
+    QByteArray out = convertWith(cd, input, unitSize, replacement);
+    iconv_close(cd);
     return out;
 }
 
@@ -70,7 +77,12 @@ IconvCodepage::IconvCodepage(const QString& name)
     iconv_t cd = iconv_open(name.toLatin1().constData(), "UTF-32LE");
     m_valid = cd != iconv_t(-1);
     if (m_valid)
-        iconv_close(cd);
+        m_encoder = cd;
+}
+
+IconvCodepage::~IconvCodepage() {
+    if (m_encoder)
+        iconv_close(static_cast<iconv_t>(m_encoder));
 }
 
 QByteArray IconvCodepage::fromUnicode(const QString& text) const {
@@ -84,7 +96,18 @@ QByteArray IconvCodepage::fromUnicode(const QString& text) const {
     const QList<uint> ucs4 = text.toUcs4();
     QByteArray input(reinterpret_cast<const char*>(ucs4.constData()),
                      qsizetype(ucs4.size() * sizeof(uint)));
-    return convert(m_name.toLatin1().constData(), "UTF-32LE", input, 4, QByteArrayLiteral("?"));
+    const std::lock_guard<std::mutex> lock(m_encodeLock);
+    auto cd = static_cast<iconv_t>(m_encoder);
+    // Back to the initial state, whatever a previous call left behind.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    QByteArray out = convertWith(cd, input, 4, QByteArrayLiteral("?"));
+    // Stateful sets (ISO-2022-JP...) return to their initial shift state at the end.
+    char tail[16];
+    char* dst = tail;
+    size_t left = sizeof tail;
+    if (iconv(cd, nullptr, nullptr, &dst, &left) != size_t(-1))
+        out.append(tail, dst - tail);
+    return out;
 }
 
 QString IconvCodepage::toUnicode(const QByteArray& bytes) const {
@@ -129,16 +152,24 @@ std::unique_ptr<Codepage> makeSystemCodepage() {
     return codepage;
 }
 
-std::unique_ptr<Codepage> makeCodepage(const QByteArray& name) {
+std::shared_ptr<const Codepage> makeCodepage(const QByteArray& name) {
     const QByteArray trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return nullptr;
-    auto codepage = std::make_unique<IconvCodepage>(QString::fromLatin1(trimmed));
-    if (!codepage->isValid())
-        return nullptr;
+    // A list names a handful of sets; a bound keeps odd input from growing the cache.
+    constexpr size_t MaxKept = 64;
+    static std::mutex lock;
+    static std::map<QByteArray, std::shared_ptr<const Codepage>> kept;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (const auto found = kept.find(trimmed); found != kept.end())
+        return found->second;
+    auto made = std::make_shared<IconvCodepage>(QString::fromLatin1(trimmed));
+    std::shared_ptr<const Codepage> codepage = made->isValid() ? std::move(made) : nullptr;
+    if (kept.size() < MaxKept)
+        kept.emplace(trimmed, codepage);
     return codepage;
 }
 
-std::unique_ptr<Codepage> IconvCodepage::named(const QByteArray& name) const {
+std::shared_ptr<const Codepage> IconvCodepage::named(const QByteArray& name) const {
     return makeCodepage(name);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 // The "system code page" of lists, files and encoded terms: the locale's code set (UTF-8 on
 // current systems) unless VORLIX_CODEPAGE names another, for users with legacy lists.
@@ -17,7 +18,7 @@ public:
     virtual QString toUnicode(const QByteArray& bytes) const = 0;
     // Another code page by the name of its character set ("windows-1251"...); null when the name
     // is empty or not known. Lets code that only holds a code page reach the others.
-    virtual std::unique_ptr<Codepage> named(const QByteArray& name) const {
+    virtual std::shared_ptr<const Codepage> named(const QByteArray& name) const {
         Q_UNUSED(name);
         return nullptr;
     }
@@ -29,22 +30,29 @@ public:
     QString name() const override { return m_name; }
     QByteArray fromUnicode(const QString& text) const override;
     QString toUnicode(const QByteArray& bytes) const override;
-    std::unique_ptr<Codepage> named(const QByteArray& name) const override;
+    std::shared_ptr<const Codepage> named(const QByteArray& name) const override;
     // False when iconv does not know the name; conversions then use UTF-8.
     bool isValid() const { return m_valid; }
+
+    ~IconvCodepage() override;
 
 private:
     QString m_name;
     bool m_valid = false;
     bool m_utf8 = false;
+    // The converter into the code page, open for the object's life; it keeps state between
+    // calls, so one call at a time uses it.
+    mutable std::mutex m_encodeLock;
+    mutable void* m_encoder = nullptr;
 };
 
 // The code page chosen by the environment and the locale.
 std::unique_ptr<Codepage> makeSystemCodepage();
 
 // The code page of a named character set ("windows-1251", "Shift_JIS"...); null when the name
-// is empty or iconv does not know it.
-std::unique_ptr<Codepage> makeCodepage(const QByteArray& name);
+// is empty or iconv does not know it. Code pages are kept once made: opening a converter costs
+// far more than a term's conversion.
+std::shared_ptr<const Codepage> makeCodepage(const QByteArray& name);
 
 // The code page a service's terms are sent in: its own character set when it names one iconv
 // knows, else the program's code page. A name that iconv does not know is kept in the list but
@@ -58,6 +66,6 @@ public:
     operator const Codepage&() const { return get(); }
 
 private:
-    std::unique_ptr<Codepage> m_own;
+    std::shared_ptr<const Codepage> m_own;
     const Codepage* m_fallback;
 };
