@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"Koi8rCyrillic", u"KOI8-R"_s, u"мир"_s, u"%CD%C9%D2"_s},
         CharsetCase{"ShiftJisJapanese", u"Shift_JIS"_s, u"日本語"_s, u"%93%FA%96%7B%8C%EA"_s},
         CharsetCase{"EucJpJapanese", u"EUC-JP"_s, u"日本語"_s, u"%C6%FC%CB%DC%B8%EC"_s},
+        // Stateful: every lookup starts and ends in the initial shift state, the second too.
+        CharsetCase{"Iso2022JpJapanese", u"ISO-2022-JP"_s, u"日本"_s, u"%1B$BF%7CK%5C%1B(B"_s},
         CharsetCase{"EucKrKorean", u"EUC-KR"_s, u"한국어"_s, u"%C7%D1%B1%B9%BE%EE"_s},
         CharsetCase{"GbkChinese", u"GBK"_s, u"中文"_s, u"%D6%D0%CE%C4"_s},
         CharsetCase{"Iso88592CentralEuropean", u"ISO-8859-2"_s, u"Łódź"_s, u"%A3%F3d%BC"_s},
