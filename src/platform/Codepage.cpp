@@ -173,3 +173,20 @@ std::shared_ptr<const Codepage> makeCodepage(const QByteArray& name) {
 std::shared_ptr<const Codepage> IconvCodepage::named(const QByteArray& name) const {
     return makeCodepage(name);
 }
+
+QStringList knownCharsets() {
+    static const char* const candidates[] = {
+        "UTF-8",        "windows-1250", "windows-1251", "windows-1252", "windows-1253",
+        "windows-1254", "windows-1255", "windows-1256", "windows-1257", "windows-1258",
+        "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",   "ISO-8859-5",
+        "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",   "ISO-8859-13",
+        "ISO-8859-15",  "KOI8-R",       "KOI8-U",       "Shift_JIS",    "EUC-JP",
+        "ISO-2022-JP",  "EUC-KR",       "GBK",          "GB18030",      "Big5",
+        "TIS-620",      "IBM866",
+    };
+    QStringList known;
+    for (const char* name : candidates)
+        if (makeCodepage(QByteArray(name)))
+            known.append(QLatin1String(name));
+    return known;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -53,6 +54,10 @@ std::unique_ptr<Codepage> makeSystemCodepage();
 // is empty or iconv does not know it. Code pages are kept once made: opening a converter costs
 // far more than a term's conversion.
 std::shared_ptr<const Codepage> makeCodepage(const QByteArray& name);
+
+// The character sets a service can choose from, those of a fixed list of the sets dictionary
+// and library sites still ask for that iconv knows here, in the list's order.
+QStringList knownCharsets();
 
 // The code page a service's terms are sent in: its own character set when it names one iconv
 // knows, else the program's code page. A name that iconv does not know is kept in the list but

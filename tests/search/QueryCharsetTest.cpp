@@ -100,4 +100,15 @@ TEST(ServiceCodepageTest, MakeCodepageRejectsEmptyAndUnknownNames) {
     EXPECT_EQ(sjis->toUnicode(sjis->fromUnicode(u"日本"_s)), u"日本"_s);
 }
 
+TEST(ServiceCodepageTest, EveryOfferedSetEncodesAndTheCommonOnesAreOffered) {
+    const QStringList known = knownCharsets();
+    for (const char* name : {"windows-1251", "Shift_JIS", "EUC-JP", "EUC-KR", "ISO-8859-2"})
+        EXPECT_TRUE(known.contains(QLatin1String(name))) << name;
+    for (const QString& name : known) {
+        const auto codepage = makeCodepage(name.toLatin1());
+        ASSERT_NE(codepage, nullptr) << name.toStdString();
+        EXPECT_EQ(codepage->fromUnicode(u"abc"_s), QByteArray("abc")) << name.toStdString();
+    }
+}
+
 } // namespace
