@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <clocale>
@@ -18,12 +19,12 @@ bool isUtf8Name(const QString& name) {
 }
 
 // iconv converts in one go; an unconvertible input unit is replaced by `replacement` and skipped.
-QByteArray convertWith(iconv_t cd, const QByteArray& input, int unitSize,
+QByteArray convertWith(iconv_t cd, const char* input, qsizetype inputSize, int unitSize,
                        const QByteArray& replacement) {
     QByteArray out;
-    out.resize(input.size() * 4 + 16);
-    char* in = const_cast<char*>(input.constData());
-    size_t inLeft = size_t(input.size());
+    out.resize(inputSize * 4 / unitSize + 16);
+    char* in = const_cast<char*>(input);
+    size_t inLeft = size_t(inputSize);
     char* dst = out.data();
     size_t outLeft = size_t(out.size());
     while (inLeft > 0) {
@@ -60,7 +61,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, in
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
         return {};
-    QByteArray out = convertWith(cd, input, unitSize, replacement);
+    QByteArray out = convertWith(cd, input.constData(), input.size(), unitSize, replacement);
     iconv_close(cd);
     return out;
 }
@@ -92,15 +93,26 @@ QByteArray IconvCodepage::fromUnicode(const QString& text) const {
         QByteArray out = encoder(text);
         return out;
     }
-    // UTF-32 input lets one unconvertible character be skipped as one 4-byte unit.
-    const QList<uint> ucs4 = text.toUcs4();
-    QByteArray input(reinterpret_cast<const char*>(ucs4.constData()),
-                     qsizetype(ucs4.size() * sizeof(uint)));
+    // UTF-32 input lets one unconvertible character be skipped as one 4-byte unit; a term fits
+    // on the stack. A surrogate without its partner is no character and becomes U+FFFD.
+    QVarLengthArray<char32_t, 256> ucs4;
+    ucs4.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ucs4.append(QChar::surrogateToUcs4(c, text.at(i + 1).unicode()));
+            ++i;
+        } else {
+            ucs4.append(QChar::isSurrogate(c) ? char32_t(0xFFFD) : char32_t(c));
+        }
+    }
+    const auto* input = reinterpret_cast<const char*>(ucs4.constData());
+    const qsizetype inputSize = ucs4.size() * qsizetype(sizeof(char32_t));
     const std::lock_guard<std::mutex> lock(m_encodeLock);
     auto cd = static_cast<iconv_t>(m_encoder);
     // Back to the initial state, whatever a previous call left behind.
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    QByteArray out = convertWith(cd, input, 4, QByteArrayLiteral("?"));
+    QByteArray out = convertWith(cd, input, inputSize, 4, QByteArrayLiteral("?"));
     // Stateful sets (ISO-2022-JP...) return to their initial shift state at the end.
     char tail[16];
     char* dst = tail;
