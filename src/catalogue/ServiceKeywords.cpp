@@ -2,6 +2,8 @@
 
 #include "catalogue/ServiceTreeNode.h"
 
+#include <QCoreApplication>
+
 #include <vector>
 
 namespace {
@@ -23,6 +25,13 @@ template <typename Match> const TServiceData* findService(const ServiceNode& roo
 }
 
 } // namespace
+
+QString KeywordClashText(const QString& keyword, const TServiceData& holder) {
+    return QCoreApplication::translate("ServiceKeywords",
+                                       "The keyword \"%1\" is already used by the service \"%2\". "
+                                       "Choose another keyword, or none.")
+        .arg(normalizedKeyword(keyword), holder.Name);
+}
 
 const TServiceData* findServiceByKeyword(const ServiceNode& root, const QString& keyword,
                                          const TServiceData* except) {

@@ -7,6 +7,9 @@
 struct ServiceNode;
 class TServiceData;
 
+// What the user is told when a keyword is already taken by another service.
+QString KeywordClashText(const QString& keyword, const TServiceData& holder);
+
 // The service below root whose keyword is the given one, letter case aside; `except` is passed
 // over, so a service being edited does not clash with itself. Null for an empty keyword or when
 // no other service holds it.

@@ -176,6 +176,9 @@ TEST_F(KeywordLookupTest, TheEditedServiceDoesNotClashWithItself) {
     const TServiceData* clash = findServiceByKeyword(root, u"w"_s, own);
     ASSERT_NE(clash, nullptr);
     EXPECT_EQ(clash->Name, u"Other"_s);
+    EXPECT_EQ(KeywordClashText(u" w "_s, *clash),
+              u"The keyword \"w\" is already used by the service \"Other\". Choose another "
+              u"keyword, or none."_s);
 }
 
 TEST_F(KeywordLookupTest, FindsAServiceByItsMenuQuery) {
