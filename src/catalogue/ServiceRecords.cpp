@@ -34,6 +34,11 @@ bool readRequiredText(const XmlElementReader& element, const char* name, QString
     return true;
 }
 
+void readOptionalText(const XmlElementReader& element, const char* name, QString& field) {
+    if (std::optional<QString> value = element.attribute(name))
+        field = value->trimmed();
+}
+
 bool readOptionalInteger(const XmlElementReader& element, const char* name, qint32& field) {
     const std::optional<QString> text = element.attribute(name);
     if (!text)
@@ -92,7 +97,7 @@ TServiceData::TServiceData(const QString& name)
 }
 
 QString TServiceData::QueryUrl(const QString& term, const Codepage& codepage) const {
-    return BuildQueryUrl(Query, term, codepage);
+    return BuildQueryUrl(Query, term, Charset, codepage);
 }
 
 void TServiceData::SaveToXml(QXmlStreamWriter& xml) const {
@@ -111,6 +116,11 @@ void TServiceData::SaveToXml(QXmlStreamWriter& xml) const {
         xml.writeAttribute(QStringLiteral("image"), QString::number(ImageIndex));
     if (const QString hotKey = HotKeyToText(HotKey); !hotKey.isEmpty())
         xml.writeAttribute(QStringLiteral("hotkey"), hotKey);
+    // Written only when set, so a list without them keeps its bytes for older readers.
+    if (!Charset.isEmpty())
+        xml.writeAttribute(QStringLiteral("charset"), Charset);
+    if (!Keyword.isEmpty())
+        xml.writeAttribute(QStringLiteral("keyword"), Keyword);
 }
 
 std::optional<RecordProblem> TServiceData::LoadFromXml(const XmlElementReader& element,
@@ -124,6 +134,8 @@ std::optional<RecordProblem> TServiceData::LoadFromXml(const XmlElementReader& e
         readOptionalDate(element, "added", today, Added) &&
         readOptionalDate(element, "updated", today, Updated) &&
         readOptionalHotKey(element, HotKey) && readOptionalInteger(element, "image", ImageIndex);
+    readOptionalText(element, "charset", Charset);
+    readOptionalText(element, "keyword", Keyword);
     if (!ok)
         return RecordProblem::CorruptElement;
     return std::nullopt;

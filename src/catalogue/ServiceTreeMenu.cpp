@@ -88,6 +88,7 @@ void TServiceTree::BuildMenu(QAction* item, ServiceNode* node, const GroupMenuHa
                     onService(entry);
             });
             entry->setQuery(service->isPost() ? QLatin1Char('|') + service->Query : service->Query);
+            entry->Charset = service->Charset;
             entry->setShortcut(HotKeyToKeySequence(service->HotKey));
             group->setVisible(true);
         } else {

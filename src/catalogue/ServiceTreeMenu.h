@@ -14,6 +14,8 @@ public:
     explicit TServiceMenu(QObject* parent = nullptr);
 
     QString ServiceName;
+    // The service's character set; empty for the program's code page.
+    QString Charset;
     // The service's query, "|" in front for POST; empty for a folder.
     const QString& Query() const { return m_query; }
     // A new value also becomes the entry's hint.

@@ -63,8 +63,15 @@ qsizetype openNode(QByteArray& out, const ServiceNode& node) {
     putI32(out, node.childCount());
     putI32(out, node.expanded ? ExpandedState : 0);
     closeChunk(out, baseAt);
-    if (node.record)
+    if (node.record) {
         appendRecordChunk(out, *node.record);
+        const auto* service = dynamic_cast<const TServiceData*>(node.record.get());
+        if (service && !service->Charset.isEmpty()) {
+            const qsizetype charsetAt = openChunk(out, ServiceTreeStream::CharsetChunk);
+            putText(out, service->Charset);
+            closeChunk(out, charsetAt);
+        }
+    }
     return sizeAt;
 }
 
@@ -244,6 +251,12 @@ std::optional<std::vector<std::unique_ptr<ServiceNode>>> decode(const QByteArray
                 open.node->record = readRecord(in, chunkEnd, &ok);
                 if (!ok)
                     return std::nullopt;
+            } else if (type == CharsetChunk) {
+                QString charset;
+                if (!in.text(&charset, chunkEnd))
+                    return std::nullopt;
+                if (auto* service = dynamic_cast<TServiceData*>(open.node->record.get()))
+                    service->Charset = charset;
             }
             in.seek(chunkEnd);
         }

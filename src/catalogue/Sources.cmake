@@ -6,6 +6,7 @@ target_sources(vorlix_domain PRIVATE
     catalogue/DateText.cpp
     catalogue/HotKeyText.cpp
     catalogue/ServiceListFile.cpp
+    catalogue/ServiceKeywords.cpp
     catalogue/ServiceListReader.cpp
     catalogue/ServiceRecords.cpp
     catalogue/ServiceTreeNode.cpp

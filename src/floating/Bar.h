@@ -22,6 +22,7 @@ class QMenu;
 class QPlainTextEdit;
 class QTimer;
 class QToolButton;
+class TServiceData;
 class TServiceGroupMenu;
 class TServiceMenu;
 class TServiceTree;
@@ -56,6 +57,9 @@ public:
     void CreateMenu();
     // The selected queries: one per service, "|" in front of a service sent by POST.
     const QStringList& SelectedQueries() const { return m_selectedQueries; }
+    // The character set of each selected query, in the same order; empty for the program's
+    // code page. After a restart they are looked up by query in the service trees.
+    QStringList SelectedCharsets() const;
 
     // The selection through the generated menu entries.
     void actBarSelectServiceExecute(TServiceMenu* item);
@@ -87,6 +91,10 @@ private:
 
     // BarSubmission.cpp
     void storeSelection(const QString& name);
+    // The service whose keyword starts the text, looked up in the database, then the quick list.
+    const TServiceData* keywordService(const QString& keyword) const;
+    // Looks the term up in one query, "|" in front for POST, in the character set given.
+    void lookUpIn(const QString& entry, const QString& charset, const QString& term);
     bool cbQkAddKeyDown(QKeyEvent* event);
     bool mQkAddKeyDown(QKeyEvent* event);
     void actBarToggleTextAreaExecute();
@@ -145,6 +153,8 @@ private:
     BarFade* m_fade = nullptr;
 
     QStringList m_selectedQueries;
+    // Parallel to m_selectedQueries while filled from the menu; empty after a restart.
+    QStringList m_selectedCharsets;
 
     // When a service submenu was last built, from which tree and at which of its changes.
     struct MenuBuilt {

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Lookups.h"
 #include "catalogue/BlankText.h"
+#include "catalogue/ServiceKeywords.h"
 #include "catalogue/ServiceTree.h"
 #include "catalogue/ServiceTreeMenu.h"
 #include "search/QueryBuilder.h"
@@ -37,6 +38,21 @@ bool isEnter(int key) {
 void TfrmBar::submitText(const QString& text) {
     if (!m_ctx.hasWindows())
         return;
+    if (const std::optional<KeywordSplit> split = splitKeyword(text)) {
+        if (const TServiceData* service = keywordService(split->keyword)) {
+            if (isBlank(split->rest)) {
+                setStatus(tr("Type a term after the keyword \"%1\".").arg(split->keyword));
+                return;
+            }
+            // Copied first: adding the term lets events run, and they may change the tree.
+            const QString entry =
+                service->isPost() ? QLatin1Char('|') + service->Query : service->Query;
+            const QString charset = service->Charset;
+            m_ctx.windows().termAdd(split->rest);
+            lookUpIn(entry, charset, split->rest);
+            return;
+        }
+    }
     m_ctx.windows().termAdd(text);
     if (m_selectedQueries.isEmpty()) {
         setStatus(tr("You have not selected a service to search, terms will only be added to "
@@ -52,20 +68,51 @@ void TfrmBar::submitText(const QString& text) {
 
     // A copy: a box shown for one entry lets events run, and they may change the selection.
     const QStringList entries = m_selectedQueries;
-    for (const QString& entry : entries) {
-        const bool isPost = entry.startsWith(QLatin1Char('|'));
-        const QString query = isPost ? entry.mid(1) : entry;
-        const QString url = BuildQueryUrl(query, text, m_ctx.codepage());
-        if (url.isEmpty()) {
-            m_ctx.dialogs().information(
-                this, tr("Could not generate URL, the service query might be invalid"));
-            continue;
-        }
-        if (isPost)
-            OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), url, true);
-        else
-            SendLookupByBrowserSetting(m_ctx, url, false);
+    const QStringList charsets = SelectedCharsets();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        lookUpIn(entries.at(i), charsets.value(i), text);
+}
+
+void TfrmBar::lookUpIn(const QString& entry, const QString& charset, const QString& term) {
+    const bool isPost = entry.startsWith(QLatin1Char('|'));
+    const QString query = isPost ? entry.mid(1) : entry;
+    const QString url = BuildQueryUrl(query, term, charset, m_ctx.codepage());
+    if (url.isEmpty()) {
+        m_ctx.dialogs().information(
+            this, tr("Could not generate URL, the service query might be invalid"));
+        return;
     }
+    if (isPost)
+        OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), url, true);
+    else
+        SendLookupByBrowserSetting(m_ctx, url, false);
+}
+
+const TServiceData* TfrmBar::keywordService(const QString& keyword) const {
+    if (m_databaseTree)
+        if (const TServiceData* service =
+                findServiceByKeyword(*m_databaseTree->rootNode(), keyword))
+            return service;
+    if (const TServiceTree* quick = m_ctx.windows().quickList())
+        return findServiceByKeyword(*quick->rootNode(), keyword);
+    return nullptr;
+}
+
+QStringList TfrmBar::SelectedCharsets() const {
+    if (m_selectedCharsets.size() == m_selectedQueries.size())
+        return m_selectedCharsets;
+    // Restored from the settings, which keep the queries only: the trees know the rest.
+    QStringList charsets;
+    for (const QString& query : m_selectedQueries) {
+        const TServiceData* service = nullptr;
+        if (m_databaseTree)
+            service = findServiceByQuery(*m_databaseTree->rootNode(), query);
+        if (!service && m_ctx.hasWindows())
+            if (const TServiceTree* quick = m_ctx.windows().quickList())
+                service = findServiceByQuery(*quick->rootNode(), query);
+        charsets.append(service ? service->Charset : QString());
+    }
+    return charsets;
 }
 
 void TfrmBar::storeSelection(const QString& name) {
@@ -78,6 +125,7 @@ void TfrmBar::actBarSelectServiceExecute(TServiceMenu* item) {
         return;
     setStatus(tr("Selected Service: %1").arg(item->ServiceName));
     m_selectedQueries = QStringList{item->Query()};
+    m_selectedCharsets = QStringList{item->Charset};
     storeSelection(item->ServiceName);
 }
 
@@ -89,15 +137,19 @@ void TfrmBar::actBarSelectFolderExecute(TServiceGroupMenu* item) {
     // The direct children only, as the records store their queries: a folder sends every
     // query the way the "Browser" setting says, POST services included.
     m_selectedQueries.clear();
+    m_selectedCharsets.clear();
     for (const auto& child : node->children)
-        if (const auto* service = dynamic_cast<const TServiceData*>(child->record.get()))
+        if (const auto* service = dynamic_cast<const TServiceData*>(child->record.get())) {
             m_selectedQueries.append(service->Query);
+            m_selectedCharsets.append(service->Charset);
+        }
     storeSelection(item->GroupName);
 }
 
 void TfrmBar::actBarSelectNoneExecute() {
     setStatus(tr("selected service: none"));
     m_selectedQueries.clear();
+    m_selectedCharsets.clear();
     m_ctx.settings().WriteSetting(Setting::BarLastSelectedName, QStringLiteral("None"));
     m_ctx.settings().WriteSetting(Setting::BarLastSelected, QStringLiteral(" "));
 }
@@ -106,6 +158,7 @@ void TfrmBar::restoreSelection() {
     const QString stored = m_ctx.settings().value(Setting::BarLastSelected);
     // The stored " " of "Select None" is no query.
     m_selectedQueries = stored.trimmed().isEmpty() ? QStringList() : stored.split(QuerySeparator);
+    m_selectedCharsets.clear();
     const QString name = m_ctx.settings().value(Setting::BarLastSelectedName);
     if (m_selectedQueries.size() == 1)
         setStatus(tr("Selected Service: %1").arg(name));

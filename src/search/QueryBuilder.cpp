@@ -159,6 +159,13 @@ QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const C
     return result;
 }
 
+QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const QString& charset,
+                      const Codepage& codepage) {
+    if (charset.isEmpty())
+        return BuildQueryUrl(queryTemplate, term, codepage);
+    return BuildQueryUrl(queryTemplate, term, ServiceCodepage(charset, codepage).get());
+}
+
 bool IsUrl(const QString& text) {
     return text.contains(QLatin1String("://"));
 }

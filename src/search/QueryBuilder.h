@@ -8,6 +8,10 @@ class Codepage;
 // The lookup address for a term: every "$s" of the template becomes the term, converted to the
 // code page and URL-encoded byte by byte. An empty template gives an empty address.
 QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const Codepage& codepage);
+// The same in a service's own character set ("windows-1251", "EUC-KR"...); an empty or unknown
+// name means the program's code page.
+QString BuildQueryUrl(const QString& queryTemplate, const QString& term, const QString& charset,
+                      const Codepage& codepage);
 
 // The URL encoding of bytes up to the first zero byte: letters, digits and ! $ ' ( ) * - . @ _
 // as they are, a space as "+", any other byte as "%XX" with upper-case hex digits.

@@ -13,3 +13,8 @@ vorlix_add_test(catalogue_service_list_test SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ServiceListFetchTest.cpp)
 target_compile_definitions(catalogue_service_list_test PRIVATE
     VORLIX_DEFAULTS_DIR="${CMAKE_SOURCE_DIR}/data/defaults")
+# Service character sets and keywords: their attributes, the node stream, keyword lookups.
+vorlix_add_test(catalogue_service_keywords_test SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ServiceKeywordsTest.cpp)
+target_compile_definitions(catalogue_service_keywords_test PRIVATE
+    VORLIX_DEFAULTS_DIR="${CMAKE_SOURCE_DIR}/data/defaults")
