@@ -6,6 +6,7 @@
 #include "catalogue/HotKeyText.h"
 #include "catalogue/ServiceRecords.h"
 #include "manager/EditServiceKeys.h"
+#include "platform/Codepage.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -73,7 +74,7 @@ void TfrmEditService::buildControls() {
     cbCharset = new QComboBox(gbInformation);
     cbCharset->setObjectName(QStringLiteral("cbCharset"));
     cbCharset->addItem(tr("System"), QString());
-    for (const QString& charset : AvailableCharsets())
+    for (const QString& charset : knownCharsets())
         cbCharset->addItem(charset, charset);
     txtKeyword = makeEdit(gbInformation, "txtKeyword", 60);
     txtKeyword->setMaximumWidth(90);

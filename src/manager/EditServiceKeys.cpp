@@ -2,7 +2,6 @@
 
 #include "catalogue/HotKeySequence.h"
 #include "catalogue/HotKeyText.h"
-#include "platform/Codepage.h"
 
 #include <QHash>
 
@@ -96,22 +95,4 @@ quint16 HotKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers) {
     if ((modifiers & Qt::AltModifier) || key == Qt::Key_Alt)
         hotKey |= HotKeyFlag::Alt;
     return hotKey;
-}
-
-QStringList AvailableCharsets() {
-    QStringList candidates;
-    for (int page = 1250; page <= 1258; ++page)
-        candidates << QStringLiteral("windows-%1").arg(page);
-    for (int part = 1; part <= 16; ++part)
-        candidates << QStringLiteral("ISO-8859-%1").arg(part);
-    candidates << QStringLiteral("KOI8-R") << QStringLiteral("KOI8-U")
-               << QStringLiteral("Shift_JIS") << QStringLiteral("EUC-JP")
-               << QStringLiteral("ISO-2022-JP") << QStringLiteral("EUC-KR")
-               << QStringLiteral("GB18030") << QStringLiteral("GBK") << QStringLiteral("Big5")
-               << QStringLiteral("UTF-8");
-    QStringList available;
-    for (const QString& name : std::as_const(candidates))
-        if (IconvCodepage(name).isValid())
-            available << name;
-    return available;
 }

@@ -6,7 +6,3 @@
 // The hot key (virtual-key code and modifier flags, see HotKeyText.h) of a Qt key pressed with
 // modifiers; a modifier key pressed alone carries its own flag too. 0 for a key without a code.
 quint16 HotKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers);
-
-// The character sets a service may ask for that this system can convert to, in the order the
-// dialog offers them.
-QStringList AvailableCharsets();

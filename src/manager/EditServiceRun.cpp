@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "catalogue/BlankText.h"
 #include "catalogue/DateText.h"
+#include "catalogue/ServiceKeywords.h"
 #include "catalogue/ServiceTree.h"
 #include "catalogue/ServiceTreeModel.h"
 
@@ -13,23 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The first service of the tree other than self whose keyword is keyword, in any letter case.
-const TServiceData* serviceWithKeyword(const TServiceTree& tree, const QString& keyword,
-                                       const TBasicNodeData* self) {
-    std::vector<const ServiceNode*> pending{tree.rootNode()};
-    while (!pending.empty()) {
-        const ServiceNode* node = pending.back();
-        pending.pop_back();
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-            pending.push_back(it->get());
-        const auto* service = dynamic_cast<const TServiceData*>(node->record.get());
-        if (service && service != self &&
-            service->Keyword.compare(keyword, Qt::CaseInsensitive) == 0)
-            return service;
-    }
-    return nullptr;
-}
 
 // While the tree changes it does not repaint; on leaving, it paints the result once.
 class RepaintPause {
@@ -64,9 +48,9 @@ bool TfrmEditService::keywordAcceptable() {
     }
     if (!m_scopeTree)
         return true;
-    if (const TServiceData* other = serviceWithKeyword(*m_scopeTree, keyword, m_self)) {
-        m_ctx.dialogs().warning(
-            this, tr("The keyword \"%1\" is already used by \"%2\".").arg(keyword, other->Name));
+    if (const TServiceData* other = findServiceByKeyword(
+            *m_scopeTree->rootNode(), keyword, dynamic_cast<const TServiceData*>(m_self))) {
+        m_ctx.dialogs().warning(this, KeywordClashText(keyword, *other));
         txtKeyword->setFocus();
         return false;
     }
