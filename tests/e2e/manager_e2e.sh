@@ -82,7 +82,8 @@ sleep 1
 # Drag the new service (the database's second row) onto the quick list (the foot of the main
 # window's right panel).
 eval "$(xdotool getwindowgeometry --shell "$manager")"
-from_x=$((X + 60)) from_y=$((Y + ROW2_Y))
+# Below the menu and tool bars, rows of about 18 pixels: the second row's middle.
+from_x=$((X + 70)) from_y=$((Y + 85))
 eval "$(xdotool getwindowgeometry --shell "$main")"
 to_x=$((X + WIDTH - 50)) to_y=$((Y + HEIGHT - 100))
 xdotool mousemove "$from_x" "$from_y" click 1
@@ -100,15 +101,31 @@ xdotool mouseup 1
 sleep 1
 import -window root "$out/manager-e2e-drag.png"
 
-# A term through the quick-add box, then Go on the dragged service: the page comes from the
-# local service.
+# The dragged service, now the quick list's only entry, chosen; then a term typed into the
+# quick-add box at the top right: Enter adds it and looks it up in the chosen service.
 activate "$main" "the main window"
-xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 100)) click 1
-xdotool key ctrl+g
-wait_for 30 requested "/find?q=" || fail "no lookup reached the local service after the drag"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 60)) $((Y + 252)) click 1
+sleep 0.3
+xdotool mousemove $((X + WIDTH - 60)) $((Y + 40)) click 1
+xdotool type --delay 20 "dragged"
+xdotool key Return
+wait_for 30 requested "/find?q=dragged" || fail "no lookup reached the local service after the drag"
 pass "the dragged service looks a term up on the local service"
 
 import -window root "$out/manager-e2e.png"
-exit_from_tray_menu
-pass "Exit ended the program cleanly"
+# Exit asks about the quick list the drag changed; No leaves its file as it was.
+xdotool mousemove "$cx" "$cy" click 3
+sleep 0.7
+xdotool key x
+question() { xdotool search --onlyvisible --name '^Vorlix$' | grep -vx "$(printf '%d' "$icon")" | head -n 1; }
+wait_for 10 sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Vorlix\$' | grep -vx $(printf '%d' "$icon"))\" ]" ||
+    fail "Exit asked nothing about the changed quick list"
+xdotool windowactivate --sync "$(question)" 2>/dev/null
+sleep 0.3
+xdotool key n
+wait_for 15 sh -c "! kill -0 $vorlix 2>/dev/null" || fail "Exit did not end the program"
+wait "$vorlix" || fail "the program ended with code $?"
+grep -q "Local Finder" "$lists/quick.vrq" && fail "No saved the quick list"
+pass "Exit asked about the quick list and ended the program cleanly"
 echo "e2e: all checks passed"
