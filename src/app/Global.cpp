@@ -85,9 +85,9 @@ void openServiceDatabase(AppContext& ctx, const QString& path) {
         return;
     TServiceTree* database = manager->databaseTree();
     if (database->DataChanged()) {
-        switch (ctx.dialogs().confirm(nullptr, QCoreApplication::translate(
-                                                   "OpenDocument",
-                                                   "Save changes to current open document?"))) {
+        switch (ctx.dialogs().confirm(
+            nullptr, QCoreApplication::translate("OpenDocument",
+                                                 "Save changes to current open document?"))) {
         case Dialogs::Answer::Yes:
             manager->runCommand(manager->fileSaveAction());
             break;

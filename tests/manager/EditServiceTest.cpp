@@ -288,9 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedKeyword{"Blank", "w p", "A keyword cannot contain blanks."},
                       RefusedKeyword{"Tab", "w\tp", "A keyword cannot contain blanks."},
                       RefusedKeyword{"Clash", "w",
-                                     "The keyword \"w\" is already used by the service \"Wikipedia\". Choose another keyword, or none."},
+                                     "The keyword \"w\" is already used by the service "
+                                     "\"Wikipedia\". Choose another keyword, or none."},
                       RefusedKeyword{"ClashOtherCase", " W ",
-                                     "The keyword \"W\" is already used by the service \"Wikipedia\". Choose another keyword, or none."}),
+                                     "The keyword \"W\" is already used by the service "
+                                     "\"Wikipedia\". Choose another keyword, or none."}),
     [](const ::testing::TestParamInfo<RefusedKeyword>& testInfo) { return testInfo.param.label; });
 
 TEST_F(EditServiceTest, ServiceKeepsItsOwnKeyword) {
