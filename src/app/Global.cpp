@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/Version.h"
 #include "catalogue/ServiceTree.h"
+#include "catalogue/ServiceTreeChanges.h"
 #include "floating/Bar.h"
 #include "floating/Basket.h"
 #include "manager/Services.h"
@@ -83,23 +84,11 @@ void openServiceDatabase(AppContext& ctx, const QString& path) {
     ServicesManager* manager = ctx.servicesManager();
     if (!manager)
         return;
-    TServiceTree* database = manager->databaseTree();
-    if (database->DataChanged()) {
-        switch (ctx.dialogs().confirm(
-            nullptr, QCoreApplication::translate("OpenDocument",
-                                                 "Save changes to current open document?"))) {
-        case Dialogs::Answer::Yes:
-            manager->runCommand(manager->fileSaveAction());
-            break;
-        case Dialogs::Answer::No:
-            database->setDataChanged(false);
-            break;
-        case Dialogs::Answer::Cancel:
-            break;
-        }
-        if (database->DataChanged())
-            return;
-    }
+    const QString question =
+        QCoreApplication::translate("OpenDocument", "Save changes to current open document?");
+    if (!SettleTreeChanges(ctx.dialogs(), nullptr, *manager->databaseTree(), question,
+                           [manager] { manager->runCommand(manager->fileSaveAction()); }))
+        return;
     manager->open(path);
     if (!manager->showAction()->isChecked())
         manager->runCommand(manager->showAction());

@@ -4,6 +4,7 @@
 #include "app/Actions.h"
 #include "app/AppContext.h"
 #include "catalogue/ServiceTree.h"
+#include "catalogue/ServiceTreeChanges.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -107,19 +108,8 @@ int TfrmMain::quickListCount() const {
 }
 
 bool TfrmMain::settleQuickListChanges(const QString& question) {
-    if (!stQuick->DataChanged())
-        return true;
-    switch (m_ctx.dialogs().confirm(this, question)) {
-    case Dialogs::Answer::Yes:
-        m_actions->execute(actQuickListSave);
-        break;
-    case Dialogs::Answer::No:
-        stQuick->setDataChanged(false);
-        break;
-    case Dialogs::Answer::Cancel:
-        break;
-    }
-    return !stQuick->DataChanged();
+    return SettleTreeChanges(m_ctx.dialogs(), this, *stQuick, question,
+                             [this] { m_actions->execute(actQuickListSave); });
 }
 
 void TfrmMain::actQuickListNewExecute() {

@@ -21,6 +21,7 @@ target_sources(vorlix_lib PRIVATE
     catalogue/HotKeySequence.cpp
     catalogue/ServiceListFetch.cpp
     catalogue/ServiceTree.cpp
+    catalogue/ServiceTreeChanges.cpp
     catalogue/ServiceTreeDelegate.cpp
     catalogue/ServiceTreeFiles.cpp
     catalogue/ServiceTreeIcons.cpp

@@ -4,6 +4,7 @@
 #include "app/Actions.h"
 #include "app/AppContext.h"
 #include "catalogue/ServiceTree.h"
+#include "catalogue/ServiceTreeChanges.h"
 #include "manager/ServiceOpen.h"
 #include "search/QueryBuilder.h"
 
@@ -20,19 +21,9 @@ QString TfrmServices::remoteCopyPath() const {
 }
 
 bool TfrmServices::settleChanges() {
-    if (!stDatabase->DataChanged())
-        return true;
-    switch (m_ctx.dialogs().confirm(this, tr("Save changes to current service database?"))) {
-    case Dialogs::Answer::Yes:
-        m_actions->execute(actFileSaveAs);
-        break;
-    case Dialogs::Answer::No:
-        stDatabase->setDataChanged(false);
-        break;
-    case Dialogs::Answer::Cancel:
-        break;
-    }
-    return !stDatabase->DataChanged();
+    return SettleTreeChanges(m_ctx.dialogs(), this, *stDatabase,
+                             tr("Save changes to current service database?"),
+                             [this] { m_actions->execute(actFileSaveAs); });
 }
 
 void TfrmServices::open(const QString& pathOrUrl) {
