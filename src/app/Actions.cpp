@@ -72,6 +72,17 @@ void ActionList::scheduleUpdate() {
     });
 }
 
+void toggleWindow(QWidget& window, QAction& showCommand) {
+    if (window.isVisible()) {
+        window.hide();
+    } else {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    }
+    showCommand.setChecked(window.isVisible());
+}
+
 QAction* ActionList::find(const QString& name) const {
     for (QAction* action : m_actions)
         if (action->objectName() == name)

@@ -9,6 +9,12 @@
 
 #include <functional>
 
+class QWidget;
+
+// A window's show toggle: hides the window when shown, else shows, raises and activates it; the
+// command's check mark then says whether the window is shown.
+void toggleWindow(QWidget& window, QAction& showCommand);
+
 // A window's commands. Running one first re-evaluates the window's enabling rules and calls the
 // handler only when the command is enabled afterwards, whether it came from a menu, a key, a
 // tool button or from code.

@@ -186,14 +186,7 @@ void TfrmMain::actmMainUpdate() {
 }
 
 void TfrmMain::actShowMainExecute() {
-    if (isVisible()) {
-        hide();
-    } else {
-        show();
-        raise();
-        activateWindow();
-    }
-    actShowMain->setChecked(isVisible());
+    toggleWindow(*this, *actShowMain);
 }
 
 void TfrmMain::actFileExitExecute() {

@@ -1,9 +1,11 @@
 #include "catalogue/ServiceKeywords.h"
 
+#include "catalogue/BlankText.h"
 #include "catalogue/ServiceTreeNode.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -57,15 +59,14 @@ const TServiceData* findServiceByQuery(const ServiceNode& root, const QString& q
 }
 
 QString normalizedKeyword(const QString& keyword) {
-    return keyword.trimmed();
+    return trimBlanks(keyword).trimmed();
 }
 
 bool isValidKeyword(const QString& keyword) {
     const QString word = normalizedKeyword(keyword);
-    for (const QChar c : word)
-        if (c.isSpace())
-            return false;
-    return true;
+    // The Search Bar ends a keyword at the first blank of any kind.
+    return std::none_of(word.cbegin(), word.cend(),
+                        [](QChar c) { return c.isSpace() || isBlankOrControl(c); });
 }
 
 std::optional<KeywordSplit> splitKeyword(const QString& text) {

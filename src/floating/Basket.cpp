@@ -142,14 +142,7 @@ void TfrmBasket::runBasketShow() {
 }
 
 void TfrmBasket::actBasketShowExecute() {
-    if (isVisible()) {
-        hide();
-    } else {
-        show();
-        raise();
-        activateWindow();
-    }
-    actBasketShow->setChecked(isVisible());
+    toggleWindow(*this, *actBasketShow);
 }
 
 void TfrmBasket::actBasketToggleStayOnTopExecute() {

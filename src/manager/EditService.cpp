@@ -4,6 +4,7 @@
 #include "catalogue/BlankText.h"
 #include "catalogue/DateText.h"
 #include "catalogue/HotKeyText.h"
+#include "catalogue/ServiceKeywords.h"
 #include "catalogue/ServiceRecords.h"
 #include "manager/EditServiceKeys.h"
 #include "platform/Codepage.h"
@@ -181,7 +182,7 @@ void TfrmEditService::storeInto(TServiceData& record) const {
     record.Method = m_methods->checkedId() == 1 ? 1 : 0;
     record.HotKey = txtHotKey->text().isEmpty() ? 0 : TextToHotKey(txtHotKey->text());
     record.Charset = cbCharset->currentData().toString();
-    record.Keyword = trimBlanks(txtKeyword->text());
+    record.Keyword = normalizedKeyword(txtKeyword->text());
 }
 
 void TfrmEditService::txtHotKeyKeyDown(int key, Qt::KeyboardModifiers modifiers) {

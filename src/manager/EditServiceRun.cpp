@@ -1,7 +1,6 @@
 #include "manager/EditService.h"
 
 #include "app/AppContext.h"
-#include "catalogue/BlankText.h"
 #include "catalogue/DateText.h"
 #include "catalogue/ServiceKeywords.h"
 #include "catalogue/ServiceTree.h"
@@ -10,7 +9,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,10 +36,10 @@ void TfrmEditService::setKeywordScope(const TServiceTree* tree, const TBasicNode
 }
 
 bool TfrmEditService::keywordAcceptable() {
-    const QString keyword = trimBlanks(txtKeyword->text());
+    const QString keyword = normalizedKeyword(txtKeyword->text());
     if (keyword.isEmpty())
         return true;
-    if (std::any_of(keyword.cbegin(), keyword.cend(), isBlankOrControl)) {
+    if (!isValidKeyword(keyword)) {
         m_ctx.dialogs().warning(this, tr("A keyword cannot contain blanks."));
         txtKeyword->setFocus();
         return false;

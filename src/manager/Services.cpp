@@ -187,12 +187,7 @@ void TfrmServices::runCommand(QAction* action) {
 }
 
 void TfrmServices::actShowServicesExecute() {
-    // Running the checkable action has flipped it already; the window follows the old state.
-    if (isVisible())
-        hide();
-    else
-        show();
-    actShowServices->setChecked(isVisible());
+    toggleWindow(*this, *actShowServices);
 }
 
 void TfrmServices::showEvent(QShowEvent* event) {
