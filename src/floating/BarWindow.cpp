@@ -50,10 +50,8 @@ void TfrmBar::actBarShowExecute() {
 }
 
 void TfrmBar::actBarToggleStayOnTopExecute() {
-    const bool onTop = !FloatingWindow::staysOnTop(*this);
-    FloatingWindow::setStaysOnTop(*this, onTop);
-    actBarToggleStayOnTop->setChecked(onTop);
-    m_ctx.settings().WriteSetting(Setting::BarStayOnTop, boolText(onTop));
+    FloatingWindow::followStayOnTop(*this, *actBarToggleStayOnTop, m_ctx.settings(),
+                                    Setting::BarStayOnTop);
 }
 
 void TfrmBar::actBarToggleUseBrowserExecute() {

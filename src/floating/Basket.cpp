@@ -146,10 +146,8 @@ void TfrmBasket::actBasketShowExecute() {
 }
 
 void TfrmBasket::actBasketToggleStayOnTopExecute() {
-    // Running the command has already turned its check mark over: it now says what to become.
-    const bool onTop = actBasketToggleStayOnTop->isChecked();
-    FloatingWindow::setStaysOnTop(*this, onTop);
-    m_ctx.settings().WriteSetting(Setting::BasketStayOnTop, boolText(onTop));
+    FloatingWindow::followStayOnTop(*this, *actBasketToggleStayOnTop, m_ctx.settings(),
+                                    Setting::BasketStayOnTop);
 }
 
 void TfrmBasket::ApplyWindowSettings() {

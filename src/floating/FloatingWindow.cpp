@@ -1,5 +1,6 @@
 #include "floating/FloatingWindow.h"
 
+#include <QAction>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +25,13 @@ void setStaysOnTop(QWidget& window, bool onTop) {
 
 bool staysOnTop(const QWidget& window) {
     return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void followStayOnTop(QWidget& window, const QAction& command, SettingsStore& settings,
+                     Setting key) {
+    const bool onTop = command.isChecked();
+    setStaysOnTop(window, onTop);
+    settings.WriteSetting(key, boolText(onTop));
 }
 
 void applyOpacity(QWidget& window, bool translucent, int level) {

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsStore.h"
 
+class QAction;
 class QTimer;
 class QWidget;
 
@@ -11,6 +12,10 @@ namespace FloatingWindow {
 // Makes the window stay on top of others, or not, without moving, resizing or hiding it.
 void setStaysOnTop(QWidget& window, bool onTop);
 bool staysOnTop(const QWidget& window);
+
+// The stay-on-top command's work: running the checkable command has already turned its check
+// mark over, and the window and the setting follow it.
+void followStayOnTop(QWidget& window, const QAction& command, SettingsStore& settings, Setting key);
 
 // The opacity switch and level: off is fully opaque; the level runs from 0 (invisible) to 255
 // (opaque) and is clamped into that range.
