@@ -1,6 +1,9 @@
 #include "app/AppContext.h"
 
 #include "platform/LazyBrowser.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
 
 Platform Platform::real() {
     Platform p;
@@ -11,6 +14,8 @@ Platform Platform::real() {
     p.clock = std::make_unique<SystemClock>();
     p.pointer = std::make_unique<CursorPointer>();
     p.settingsBackend = std::make_unique<IniSettingsBackend>();
+    p.autostart =
+        std::make_unique<XdgAutostart>(Paths::configHome(), QCoreApplication::applicationFilePath());
     return p;
 }
 

@@ -3,10 +3,12 @@
 #include "app/AppWindows.h"
 #include "app/FloatingWindows.h"
 #include "app/ManagerWindows.h"
+#include "platform/Autostart.h"
 #include "platform/BrowserControl.h"
 #include "platform/Clock.h"
 #include "platform/Codepage.h"
 #include "platform/Dialogs.h"
+#include "platform/NativeHostManifests.h"
 #include "platform/Pointer.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Shell.h"
@@ -30,6 +32,9 @@ struct Platform {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Pointer> pointer;
     std::unique_ptr<SettingsBackend> settingsBackend;
+    std::unique_ptr<Autostart> autostart;
+    // The browsers' host manifests of the companion extension; may be absent.
+    std::unique_ptr<NativeHostManifests> hostManifests;
 
     // Every seam real, settings in the user's configuration file.
     static Platform real();
@@ -52,6 +57,8 @@ public:
     Clock& clock() { return *m_platform.clock; }
     Pointer& pointer() { return *m_platform.pointer; }
     SettingsStore& settings() { return m_settings; }
+    Autostart& autostart() { return *m_platform.autostart; }
+    NativeHostManifests* hostManifests() { return m_platform.hostManifests.get(); }
     const QString& dataDir() const { return m_dataDir; }
 
     // What windows may ask of the main window. The main window registers itself while it exists.
@@ -72,6 +79,11 @@ public:
     // The services manager, registered by itself while it exists.
     ServicesManager* servicesManager() const { return m_servicesManager; }
     void setServicesManager(ServicesManager* manager) { m_servicesManager = manager; }
+
+    // The Options dialog, registered by itself while it exists; the main window's show toggle
+    // shows and hides it.
+    QWidget* optionsDialog() const { return m_optionsDialog; }
+    void setOptionsDialog(QWidget* dialog) { m_optionsDialog = dialog; }
 
     // A fixed window by its class, for the start-up code that made it; null when there is none.
     template <typename Window> Window* fixedWindow() const {
@@ -106,6 +118,7 @@ private:
     SearchBar* m_searchBar = nullptr;
     SearchBasket* m_searchBasket = nullptr;
     ServicesManager* m_servicesManager = nullptr;
+    QWidget* m_optionsDialog = nullptr;
     QString m_dataDir;
     SettingsStore m_settings;
     std::vector<std::unique_ptr<QWidget>> m_ownedWindows;

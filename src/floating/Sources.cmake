@@ -2,5 +2,5 @@
 target_sources(vorlix_lib PRIVATE
     floating/FloatingWindow.cpp
 )
-include(${CMAKE_CURRENT_LIST_DIR}/Bar.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/Basket.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/Bar.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Basket.cmake)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The native messaging host of the companion browser extension: the manifests that tell each
+// browser how to start "vorlix --native-host", one per browser found on this machine.
+//
+// Host name "org.halvane.vorlix"; the extension is "vorlix@halvane.org" in Firefox and
+// "chrome-extension://ckpcnldbhhlilfijdigkfjhnaklcfkng/" in Chromium and Chrome (its key is in
+// the extension's manifest).
+namespace NativeHost {
+inline constexpr char HostName[] = "org.halvane.vorlix";
+inline constexpr char FirefoxExtensionId[] = "vorlix@halvane.org";
+inline constexpr char ChromiumExtensionId[] = "ckpcnldbhhlilfijdigkfjhnaklcfkng";
+} // namespace NativeHost
+
+struct BrowserHostTarget {
+    QString browser;     // "Firefox", "Chromium", "Google Chrome"
+    QString manifestDir; // where its host manifest goes
+    bool found = false;     // the browser is on this machine (program or profile folder)
+    bool installed = false; // our manifest is there
+};
+
+class NativeHostManifests {
+public:
+    virtual ~NativeHostManifests() = default;
+    // Every browser Vorlix knows, found or not, in a fixed order.
+    virtual QList<BrowserHostTarget> targets() const = 0;
+    // Writes the host manifest (and the small launcher it names) for every browser found.
+    // False with a message naming what failed; the others are still written.
+    virtual bool install(QString* error) = 0;
+    // Removes our manifests wherever they are. False with a message.
+    virtual bool uninstall(QString* error) = 0;
+};
