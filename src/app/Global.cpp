@@ -15,6 +15,7 @@
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/TrayIcon.h"
+#include "settings/Options.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,9 +101,11 @@ void createFixedWindows(AppContext& ctx) {
     TfrmMain* main = ctx.adoptFixed(std::make_unique<TfrmMain>(ctx));
     auto* bar = ctx.adoptFixed(std::make_unique<TfrmBar>(ctx));
     ctx.adoptFixed(std::make_unique<TfrmBasket>(ctx));
+    ctx.adoptFixed(std::make_unique<TfrmOptions>(ctx));
     auto* manager = ctx.adoptFixed(std::make_unique<TfrmServices>(ctx));
     main->addFloatingWindowCommands();
     main->addServicesManagerCommands();
+    main->addOptionsCommands();
     bar->setDatabaseTree(manager->databaseTree(), manager->fileOpenAction());
 }
 

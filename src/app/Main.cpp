@@ -70,6 +70,10 @@ void TfrmMain::createActions() {
     actNewBrw = m_actions->add(
         "actNewBrw", tr("New &Browser"), [this] { actNewBrwExecute(); }, {},
         tr("Open a new Browser"));
+    actShowOptions = m_actions->add(
+        "actShowOptions", tr("Show Options"), [this] { actShowOptionsExecute(); }, {},
+        tr("View Options"));
+    actShowOptions->setCheckable(true);
 }
 
 BrowserControl* TfrmMain::brwWeb() const {
@@ -146,6 +150,8 @@ void TfrmMain::createMenus() {
     m_actions->addMenuEntry(tools, actNewBrw, tr("N&ew Browser"));
     tools->addSeparator();
     tools->addAction(actExecUpdateCheck);
+    tools->addSeparator();
+    m_actions->addMenuEntry(tools, actShowOptions, tr("&Show Options"));
 
     QMenu* help = createHelpMenu();
     QMenu* termsMenu = m_termList->createMenus({actGo, actGoNewBrw, actGoOpenExternal});
@@ -217,6 +223,13 @@ void TfrmMain::actFileExitExecute() {
     // exit(), not quit(): quit() first asks every window to close, and ours only hide.
     if (!cancelled)
         QCoreApplication::exit(0);
+}
+
+void TfrmMain::actShowOptionsExecute() {
+    if (QWidget* options = m_ctx.optionsDialog())
+        toggleWindow(*options, *actShowOptions);
+    else
+        actShowOptions->setChecked(false);
 }
 
 void TfrmMain::runShowMain() {

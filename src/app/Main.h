@@ -89,6 +89,8 @@ public:
     void addFloatingWindowCommands();
     // The same for the services manager.
     void addServicesManagerCommands();
+    // The Options dialog's entry in the tray menu, after the other windows' entries.
+    void addOptionsCommands();
 
     // Runs actShowMain as a user would: shows the window when hidden, hides it when shown.
     void runShowMain() override;
@@ -102,6 +104,7 @@ private:
     QAction* actShowMain = nullptr;
     QAction* actFileExit = nullptr;
     QAction* actNewBrw = nullptr;
+    QAction* actShowOptions = nullptr;
 
     QAction* actGo = nullptr;
     QAction* actGoNewBrw = nullptr;
@@ -168,6 +171,7 @@ private:
     void actShowMainExecute();
     void actFileExitExecute();
     void actNewBrwExecute();
+    void actShowOptionsExecute();
 
     AppContext& m_ctx;
     ActionList* m_actions = nullptr;

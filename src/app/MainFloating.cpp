@@ -7,8 +7,8 @@
 #include <algorithm>
 
 // The main window's part in the life of the other fixed windows (Search Bar, Search Basket,
-// services manager): their commands in its menus, the tray icon's input and the program's loss
-// of activation.
+// services manager, Options): their commands in its menus, the tray icon's input and the
+// program's loss of activation.
 
 namespace {
 
@@ -65,6 +65,15 @@ void TfrmMain::addServicesManagerCommands() {
     const QList<QAction*> quickEntries = m_pmQuickList->actions();
     insertEntry(*m_actions, m_pmQuickList, show, tr("Show Services Manager"),
                 quickEntries.isEmpty() ? nullptr : quickEntries.last());
+}
+
+void TfrmMain::addOptionsCommands() {
+    // The last of the window entries, before the first separator.
+    const QList<QAction*> trayEntries = m_pmTray->actions();
+    const auto firstSeparator = std::find_if(trayEntries.begin(), trayEntries.end(),
+                                             [](QAction* a) { return a->isSeparator(); });
+    insertEntry(*m_actions, m_pmTray, actShowOptions, tr("Show Options"),
+                firstSeparator == trayEntries.end() ? nullptr : *firstSeparator);
 }
 
 void TfrmMain::trayMouseMove() {

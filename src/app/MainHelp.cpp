@@ -3,6 +3,7 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/HelpPages.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Paths.h"
 
@@ -15,8 +16,6 @@
 #include <QUrl>
 
 namespace {
-
-const QString Site = QStringLiteral("https://vorlix.halvane.org");
 
 struct WebPage {
     const char* name;
@@ -48,19 +47,6 @@ QString checkUpdatesProgram() {
     return ModuleLoader::moduleDir() + QStringLiteral("/CheckUpdates");
 }
 
-// The help pages: beside the program in the build tree, in the shared data folder when
-// installed.
-QString helpIndex() {
-    const QStringList dirs{Paths::programDir() + QStringLiteral("/help"),
-                           QDir::cleanPath(Paths::installedDataDir() + QStringLiteral("/../help"))};
-    for (const QString& dir : dirs) {
-        const QString index = dir + QStringLiteral("/index.html");
-        if (QFileInfo::exists(index))
-            return index;
-    }
-    return {};
-}
-
 } // namespace
 
 void TfrmMain::createHelpActions() {
@@ -82,7 +68,7 @@ QMenu* TfrmMain::createHelpMenu() {
     menu->addAction(actHelpContents);
     menu->addSeparator();
     for (const WebPage& page : WebPages) {
-        const QString address = Site + QLatin1String(page.path);
+        const QString address = vorlixSite() + QLatin1String(page.path);
         QAction* action = m_actions->add(
             page.name, tr(page.caption), [this, address] { m_ctx.shell().openUrl(address); }, {},
             tr(page.hint));
@@ -112,12 +98,7 @@ void TfrmMain::timeUpdateTimer() {
 }
 
 void TfrmMain::actHelpContentsExecute() {
-    const QString index = helpIndex();
-    if (index.isEmpty()) {
-        m_ctx.shell().openUrl(Site + QStringLiteral("/docs/"));
-        return;
-    }
-    m_ctx.shell().openUrl(QUrl::fromLocalFile(index).toString());
+    m_ctx.shell().openUrl(helpAddress());
 }
 
 void TfrmMain::FormCreate() {

@@ -307,22 +307,20 @@ TEST_F(BasketTest, TheMenuOffersStayOnTopOptionsAndKeepVisibleInOrder) {
             result.append(entry->isSeparator() ? u"-"_s : entry->objectName());
         return result;
     };
-    EXPECT_EQ(names(),
-              (QStringList{u"SetSearchBasketStayOnTop1"_s, u"-"_s, u"ShowSearchBasket1"_s}));
+    EXPECT_EQ(names(), (QStringList{u"SetSearchBasketStayOnTop1"_s, u"SearchBarOptions1"_s, u"-"_s,
+                                    u"ShowSearchBasket1"_s}));
     EXPECT_EQ(menu()->defaultAction()->objectName(), u"ShowSearchBasket1"_s);
     EXPECT_EQ(menu()->defaultAction()->text(), u"Keep Visible"_s);
 
-    // Once the main window offers its Options command, the menu carries it.
-    bool optionsRan = false;
-    main()
-        .findChild<ActionList*>(QString(), Qt::FindDirectChildrenOnly)
-        ->add("actShowOptions", u"Show Options"_s, [&optionsRan] { optionsRan = true; });
-    menu()->popup(QPoint(0, 0));
-    menu()->hide();
-    EXPECT_EQ(names(), (QStringList{u"SetSearchBasketStayOnTop1"_s, u"SearchBarOptions1"_s, u"-"_s,
-                                    u"ShowSearchBasket1"_s}));
-    menu()->actions().at(1)->trigger();
-    EXPECT_TRUE(optionsRan);
+    // The Options entry runs the main window's command.
+    QAction* options = menu()->actions().at(1);
+    EXPECT_EQ(options->text(), u"Show Options"_s);
+    options->trigger();
+    ASSERT_NE(ctx().optionsDialog(), nullptr);
+    EXPECT_TRUE(ctx().optionsDialog()->isVisible());
+    EXPECT_TRUE(action("actShowOptions")->isChecked());
+    options->trigger();
+    EXPECT_FALSE(ctx().optionsDialog()->isVisible());
 }
 
 TEST_F(BasketTest, TheShowCommandIsCheckedExactlyWhileTheBasketIsShown) {
