@@ -91,7 +91,8 @@ void TfrmOptions::refreshHostTargets() {
     btnHostInstall->setEnabled(hosts != nullptr);
     btnHostUninstall->setEnabled(hosts != nullptr);
     if (!hosts) {
-        auto* row = new QTreeWidgetItem(lstHostTargets, {tr("No browser connections here")});
+        auto* row =
+            new QTreeWidgetItem(lstHostTargets, {tr("Browser connections cannot be set up here")});
         row->setFirstColumnSpanned(true);
         return;
     }

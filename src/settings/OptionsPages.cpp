@@ -16,13 +16,17 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int MenuWidth = 113;
+constexpr int MenuSlack = 12;
 constexpr int NumberFieldWidth = 60;
 
 QGroupBox* page(const QString& name, const QString& title) {
@@ -87,7 +91,6 @@ void TfrmOptions::createMenu() {
     tvMenu->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvMenu->setSelectionMode(QAbstractItemView::SingleSelection);
     tvMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvMenu->setFixedWidth(MenuWidth);
     tvMenu->header()->setSectionResizeMode(QHeaderView::Stretch);
 
     const auto item = [](const QString& text) {
@@ -99,6 +102,14 @@ void TfrmOptions::createMenu() {
     tvMenu->addTopLevelItems({item(tr("General")), browser, item(tr("Search Bar")),
                               item(tr("Search Basket")), item(tr("Service Database"))});
     tvMenu->expandAll();
+    // Wider than usual when the font needs it: no item's text is cut off.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tvMenu); *it; ++it) {
+        const int depth = (*it)->parent() ? 1 : 0;
+        widest = std::max(widest, tvMenu->fontMetrics().horizontalAdvance((*it)->text(0)) +
+                                      depth * tvMenu->indentation());
+    }
+    tvMenu->setFixedWidth(std::max(MenuWidth, widest + 2 * tvMenu->frameWidth() + MenuSlack));
     connect(tvMenu, &QTreeWidget::currentItemChanged, this, [this] { tvMenuChange(); });
 }
 
