@@ -3,6 +3,7 @@
 
 #include "app/AppContext.h"
 #include "app/Global.h"
+#include "app/HelpPages.h"
 #include "catalogue/ServiceTree.h"
 #include "settings/SettingsStore.h"
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -68,6 +70,9 @@ TfrmOptions::TfrmOptions(AppContext& ctx)
     createPages();
     createFormButtons();
     bindServicesManager();
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this,
+            [this] { m_ctx.shell().openUrl(helpAddress(u"options"_s)); });
     FormCreate();
     m_ctx.setOptionsDialog(this);
 }

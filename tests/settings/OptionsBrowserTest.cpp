@@ -158,13 +158,16 @@ TEST_F(OptionsBrowserTest, TheChoiceOfWhatAnEntryDoesIsStoredByOk) {
     EXPECT_EQ(store().lookupAction(), MenuExtStore::LookupAction::OpenPage);
 }
 
-TEST_F(OptionsBrowserTest, MoreInfoOpensTheHelpTopic) {
+TEST_F(OptionsBrowserTest, MoreInfoAndF1OpenTheirHelpTopics) {
     start();
     showOptions();
     options().btnFirefox->click();
-    ASSERT_EQ(t.shell->openedUrls.size(), 1);
+    QTest::keyClick(&options(), Qt::Key_F1);
+    ASSERT_EQ(t.shell->openedUrls.size(), 2);
     EXPECT_TRUE(t.shell->openedUrls[0].endsWith(u"#browser-entries"_s))
         << qPrintable(t.shell->openedUrls[0]);
+    EXPECT_TRUE(t.shell->openedUrls[1].endsWith(u"#options"_s))
+        << qPrintable(t.shell->openedUrls[1]);
 }
 
 TEST_F(OptionsBrowserTest, TheIntegrationBoxHasItsNewCaption) {
