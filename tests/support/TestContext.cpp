@@ -30,8 +30,8 @@ TestContext::TestContext(Options options) {
     pointer = fakePointer.get();
     p.pointer = std::move(fakePointer);
     p.settingsBackend = std::make_unique<IniSettingsBackend>(settingsPath());
-    p.autostart = std::make_unique<XdgAutostart>(m_home.configHome(),
-                                                 qEnvironmentVariable("VORLIX_PROGRAM"));
+    p.autostart =
+        std::make_unique<XdgAutostart>(m_home.configHome(), qEnvironmentVariable("VORLIX_PROGRAM"));
     m_ctx = std::make_unique<AppContext>(std::move(p), dataDir());
 
     // A fresh profile has the shipped service database, which start-up opens in the services
