@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,11 +50,11 @@ void selectItem(QButtonGroup& group, int index) {
     group.button(std::min(index, int(items.size()) - 1))->setChecked(true);
 }
 
-QString itemText(const QButtonGroup& group) {
+QString indexText(const QButtonGroup& group) {
     return QString::number(group.checkedId());
 }
 
-// An empty setting that has to keep a line in the defaults is stored as one blank.
+// A setting left unset holds one blank; its field shows it empty.
 QString unsetAsEmpty(const QString& value) {
     return value == u" "_s ? QString() : value;
 }
@@ -176,7 +178,7 @@ void TfrmOptions::btnOKClick() {
     const auto check = [](const QCheckBox* box) { return boolText(box->isChecked()); };
     s.WriteSetting(Setting::UpdateCheck, check(cbCheckUpdateStartup));
     s.WriteSetting(Setting::IntegrateIE, check(cbIntegrateInternetExplorer));
-    s.WriteSetting(Setting::OpenIn, itemText(*openWithItems));
+    s.WriteSetting(Setting::OpenIn, indexText(*openWithItems));
     s.WriteSetting(Setting::RemindTermsChanged, check(cbRemindTermsChanged));
     s.WriteSetting(Setting::BarShowTemp, check(cbBarTempShow));
     s.WriteSetting(Setting::BarStayOnTop, check(cbBarStayOnTop));
@@ -189,7 +191,7 @@ void TfrmOptions::btnOKClick() {
     s.WriteSetting(Setting::BasketTransparency, txtBasketTransparency->text());
     s.WriteSetting(Setting::BasketAutoHideSwitch, check(cbBasketAutoHide));
     s.WriteSetting(Setting::BasketAutoHide, txtBasketAutoHide->text());
-    s.WriteSetting(Setting::Browser, itemText(*browserItems));
+    s.WriteSetting(Setting::Browser, indexText(*browserItems));
     // A blank path is the unset value.
     const QString other = txtBrowserOther->text();
     s.WriteSetting(Setting::BrowserOther, other.isEmpty() ? u" "_s : other);
