@@ -1,6 +1,7 @@
 #include "app/Launcher.h"
 
 #include "app/CommandLine.h"
+#include "app/NativeHost.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ModuleLoader.h"
 
@@ -38,6 +39,10 @@ int forwardToFirstInstance(const QStringList& parameters) {
 
 int launch(int argc, char** argv) {
     const QStringList parameters = programParameters(argc, argv);
+    // Browsers start the host with arguments of their own after the switch; it is a separate
+    // program in all but name, and never the first instance.
+    if (parameters.value(0) == QLatin1String("--native-host"))
+        return runNativeHost(argc, argv);
     switch (infoRequest(parameters)) {
     case InfoRequest::Help:
         std::fputs(usageText().toLocal8Bit().constData(), stdout);

@@ -1,0 +1,212 @@
+#include "NativeHostRun.h"
+
+#include "platform/InstanceChannel.h"
+#include "settings/MenuExtStore.h"
+#include "support/PrivateHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QJsonObject entry(const QString& name, const QString& query) {
+    return {{QStringLiteral("name"), name}, {QStringLiteral("query"), query}};
+}
+
+// A store of marked selection entries in a private home, each with its page.
+class StoreInHome {
+public:
+    explicit StoreInHome(const PrivateHome& home)
+        : m_home(home) {}
+
+    QString pagePath(const QString& name) const {
+        return m_home.dataHome() + QStringLiteral("/") + name + QStringLiteral(".htm");
+    }
+    void writePage(const QString& name, const QString& query) const {
+        QFile file(pagePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>\r\n<script>\r\n// entry\r\n\tvar sQuery = \"" + query.toUtf8() +
+                   "\"\r\n</script>\r\n");
+    }
+    void save(const QList<std::pair<QString, QString>>& entries) const {
+        MenuExtStore store(MenuExtStore::defaultPath(m_home.configHome()));
+        for (const auto& [name, query] : entries) {
+            writePage(name, query);
+            MenuExtKey& key = store.openKey(name);
+            RegistryValue path;
+            path.string = pagePath(name);
+            key.values.insert(QString(), path);
+            RegistryValue contexts;
+            contexts.type = RegistryValue::Type::Binary;
+            contexts.binary = MenuExt::textSelectionContexts();
+            key.values.insert(QString::fromLatin1(MenuExt::ContextsValue), contexts);
+            RegistryValue marker;
+            marker.type = RegistryValue::Type::DWord;
+            marker.dword = 1;
+            key.values.insert(QString::fromLatin1(MenuExt::MarkerValue), marker);
+        }
+        QString error;
+        ASSERT_TRUE(store.save(&error)) << error.toStdString();
+    }
+
+private:
+    const PrivateHome& m_home;
+};
+
+TEST(NativeHostProcess, ATermGoesToTheRunningInstance) {
+    // The test itself is the running instance, in the private folders the test program uses.
+    InstanceChannel::InstanceLock lock;
+    ASSERT_TRUE(lock.tryAcquire());
+    InstanceChannel::Server server;
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    QSignalSpy received(&server, &InstanceChannel::Server::messageReceived);
+
+    NativeHostRun host(QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(host.started());
+    const QString text = QStringLiteral("caf\u00e9 \"au\" lait");
+    host.send(
+        {{QStringLiteral("command"), QStringLiteral("term")}, {QStringLiteral("text"), text}});
+    const std::optional<QJsonObject> reply = host.next();
+    ASSERT_TRUE(reply) << host.errorOutput().data();
+    EXPECT_EQ(*reply, (QJsonObject{{QStringLiteral("type"), QStringLiteral("term")},
+                                   {QStringLiteral("ok"), true}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+    EXPECT_EQ(received.at(0).at(0).value<InstanceChannel::Message>(),
+              (InstanceChannel::Message{InstanceChannel::MessageKind::Term, text}));
+
+    host.closeInput();
+    EXPECT_TRUE(host.finished());
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
+QByteArray rawLength(quint32 length) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    std::memcpy(bytes.data(), &length, 4);
+    return bytes;
+}
+
+struct MalformedCase {
+    const char* name;
+    QByteArray input;
+    QStringList replies; // the "type" of each message, in order
+};
+
+class NativeHostMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+// Whatever arrives, the host answers with error objects, goes on when it can, and ends by itself
+// with exit code 0 once its input ends.
+TEST_P(NativeHostMalformed, AnswersOrEndsCleanly) {
+    PrivateHome home;
+    NativeHostRun host(home.environment());
+    ASSERT_TRUE(host.started());
+    host.sendBytes(GetParam().input);
+    host.closeInput();
+    ASSERT_TRUE(host.finished()) << host.errorOutput().data();
+    EXPECT_EQ(host.exitCode(), 0) << host.errorOutput().data();
+    QStringList types;
+    for (const QJsonObject& message : host.remaining())
+        types.append(message.value(QStringLiteral("type")).toString());
+    EXPECT_EQ(types, GetParam().replies);
+}
+
+const QByteArray List = frameOf(listRequest());
+const QStringList ErrorThenEntries{QStringLiteral("error"), QStringLiteral("entries")};
+const QStringList OneError{QStringLiteral("error")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NativeHostMalformed,
+    ::testing::Values(
+        MalformedCase{"nothing", {}, {}},
+        MalformedCase{"truncatedJson", NativeMessaging::encodeFrame("{\"command\":") + List,
+                      ErrorThenEntries},
+        MalformedCase{"notAnObject", NativeMessaging::encodeFrame("[1,2]") + List,
+                      ErrorThenEntries},
+        MalformedCase{"unknownCommand",
+                      frameOf({{QStringLiteral("command"), QStringLiteral("explode")}}) + List,
+                      ErrorThenEntries},
+        MalformedCase{"termWithoutText",
+                      frameOf({{QStringLiteral("command"), QStringLiteral("term")}}) + List,
+                      ErrorThenEntries},
+        MalformedCase{"emptyMessage", NativeMessaging::encodeFrame("") + List, ErrorThenEntries},
+        MalformedCase{"binary",
+                      NativeMessaging::encodeFrame(QByteArray("\0\xff\x13\x80garbage", 11)) + List,
+                      ErrorThenEntries},
+        MalformedCase{"overOneMegabyte", rawLength(NativeMessaging::MaxMessageBytes + 1) + List,
+                      OneError},
+        MalformedCase{"hugeLength", rawLength(0xffffffffu) + QByteArray(64, 'x'), OneError},
+        MalformedCase{"endsInsideAMessage",
+                      List + rawLength(100) + "{\"comm",
+                      {QStringLiteral("entries"), QStringLiteral("error")}},
+        MalformedCase{"endsInsideALength",
+                      List + QByteArray(2, '\x05'),
+                      {QStringLiteral("entries"), QStringLiteral("error")}}),
+    [](const ::testing::TestParamInfo<MalformedCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
+
+TEST(NativeHostProcess, AChangedStoreOrPageIsToldWithoutBeingAsked) {
+    PrivateHome home;
+    const StoreInHome store(home);
+    store.save({{QStringLiteral("Alpha"), QStringLiteral("https://a.example/?q=$s")}});
+    NativeHostRun host(home.environment());
+    ASSERT_TRUE(host.started());
+    host.send(listRequest());
+    const std::optional<QJsonObject> first = host.next();
+    ASSERT_TRUE(first) << host.errorOutput().data();
+    EXPECT_EQ(
+        first->value(QStringLiteral("entries")).toArray(),
+        QJsonArray{entry(QStringLiteral("Alpha"), QStringLiteral("https://a.example/?q=$s"))});
+
+    store.save({{QStringLiteral("Alpha"), QStringLiteral("https://a.example/?q=$s")},
+                {QStringLiteral("Beta"), QStringLiteral("https://b.example/$s")}});
+    const std::optional<QJsonObject> pushed = host.next();
+    ASSERT_TRUE(pushed) << host.errorOutput().data();
+    EXPECT_EQ(pushed->value(QStringLiteral("type")), QStringLiteral("entries"));
+    EXPECT_EQ(pushed->value(QStringLiteral("entries")).toArray(),
+              (QJsonArray{entry(QStringLiteral("Alpha"), QStringLiteral("https://a.example/?q=$s")),
+                          entry(QStringLiteral("Beta"), QStringLiteral("https://b.example/$s"))}));
+    EXPECT_FALSE(host.next(2000)) << "one save, one message";
+
+    store.writePage(QStringLiteral("Beta"), QStringLiteral("https://b.example/new/$s"));
+    const std::optional<QJsonObject> page = host.next();
+    ASSERT_TRUE(page) << host.errorOutput().data();
+    EXPECT_EQ(page->value(QStringLiteral("entries")).toArray().at(1),
+              entry(QStringLiteral("Beta"), QStringLiteral("https://b.example/new/$s")));
+
+    host.closeInput();
+    EXPECT_TRUE(host.finished());
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
+TEST(NativeHostProcess, ADamagedStoreIsAnErrorAndNoStoreAnEmptyList) {
+    PrivateHome home;
+    NativeHostRun none(home.environment());
+    none.send(listRequest());
+    const std::optional<QJsonObject> empty = none.next();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, (QJsonObject{{QStringLiteral("type"), QStringLiteral("entries")},
+                                   {QStringLiteral("lookup"), QStringLiteral("page")},
+                                   {QStringLiteral("entries"), QJsonArray()}}));
+
+    const QString path = MenuExtStore::defaultPath(home.configHome());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"MenuExt\": [ {\"Name\": ");
+    file.close();
+    NativeHostRun damaged(home.environment());
+    damaged.send(listRequest());
+    const std::optional<QJsonObject> error = damaged.next();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->value(QStringLiteral("type")), QStringLiteral("error"));
+}
+
+} // namespace
