@@ -1,7 +1,6 @@
 #include "app/Launcher.h"
 
 #include "app/CommandLine.h"
-#include "app/NativeHost.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ModuleLoader.h"
 
@@ -39,10 +38,6 @@ int forwardToFirstInstance(const QStringList& parameters) {
 
 int launch(int argc, char** argv) {
     const QStringList parameters = programParameters(argc, argv);
-    // Browsers start the host with arguments of their own after the switch; it is a separate
-    // program in all but name, and never the first instance.
-    if (parameters.value(0) == QLatin1String("--native-host"))
-        return runNativeHost(argc, argv);
     switch (infoRequest(parameters)) {
     case InfoRequest::Help:
         std::fputs(usageText().toLocal8Bit().constData(), stdout);
@@ -69,4 +64,12 @@ int launch(int argc, char** argv) {
         return 1;
     }
     return entry(argc, argv);
+}
+
+extern "C" Q_DECL_EXPORT int vorlix_launch(int argc, char** argv) {
+    return launch(argc, argv);
+}
+
+extern "C" Q_DECL_EXPORT bool vorlix_forward_term(const QString& text, int timeoutMs) {
+    return InstanceChannel::forward({{InstanceChannel::MessageKind::Term, text}}, timeoutMs);
 }

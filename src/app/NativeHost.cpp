@@ -1,7 +1,9 @@
 #include "app/NativeHost.h"
 
+#include "app/CommandLine.h"
+#include "app/Launcher.h"
 #include "platform/Codepage.h"
-#include "platform/InstanceChannel.h"
+#include "platform/ModuleLoader.h"
 #include "platform/Paths.h"
 #include "settings/BrowserIntegration.h"
 #include "settings/MenuExtStore.h"
@@ -182,8 +184,15 @@ private:
     }
 
     static bool forwardTerm(const QString& text, QString* error) {
-        const QList<InstanceChannel::Message> messages{{InstanceChannel::MessageKind::Term, text}};
-        if (InstanceChannel::forward(messages, QuickForwardMs))
+        // The instance channel lives in the core, loaded only now: most hosts never forward.
+        QString loadError;
+        const auto forward = reinterpret_cast<ForwardTermEntry>(ModuleLoader::resolve(
+            QString::fromLatin1(CoreLibraryName), ForwardTermSymbol, &loadError));
+        if (!forward) {
+            *error = u"Vorlix could not be loaded: "_s + loadError;
+            return false;
+        }
+        if (forward(text, QuickForwardMs))
             return true;
         // Nothing of the browser's may reach the program, which outlives this host: its pipes
         // would stay open and anything it printed would corrupt the stream.
@@ -197,7 +206,7 @@ private:
             *error = u"Vorlix could not be started"_s;
             return false;
         }
-        if (InstanceChannel::forward(messages, StartedForwardMs))
+        if (forward(text, StartedForwardMs))
             return true;
         *error = u"Vorlix did not answer"_s;
         return false;
@@ -227,4 +236,8 @@ int runNativeHost(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Host host;
     return QCoreApplication::exec();
+}
+
+bool isNativeHostStart(int argc, char** argv) {
+    return programParameters(argc, argv).value(0) == "--native-host"_L1;
 }
