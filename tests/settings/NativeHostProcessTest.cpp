@@ -87,6 +87,29 @@ TEST(NativeHostProcess, ATermGoesToTheRunningInstance) {
     EXPECT_EQ(host.exitCode(), 0);
 }
 
+// With no instance the host starts the program into the tray; one that cannot come up (no such
+// display platform here) makes an error, in bounded time, and the host goes on serving.
+TEST(NativeHostProcess, ATermThatFindsNoInstanceStartsTheProgramOrReportsWhyNot) {
+    PrivateHome home;
+    NativeHostRun host(home.environment());
+    ASSERT_TRUE(host.started());
+    host.send({{QStringLiteral("command"), QStringLiteral("term")},
+               {QStringLiteral("text"), QStringLiteral("apple")}});
+    const std::optional<QJsonObject> reply = host.next(30000);
+    ASSERT_TRUE(reply) << host.errorOutput().data();
+    EXPECT_EQ(reply->value(QStringLiteral("type")), QStringLiteral("error"));
+    EXPECT_TRUE(QFileInfo::exists(home.runtimeDir() + QStringLiteral("/vorlix/instance.lock")))
+        << "the program was started and reached for the instance lock";
+
+    host.send(listRequest());
+    const std::optional<QJsonObject> list = host.next();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->value(QStringLiteral("type")), QStringLiteral("entries"));
+    host.closeInput();
+    EXPECT_TRUE(host.finished());
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
 QByteArray rawLength(quint32 length) {
     QByteArray bytes(4, Qt::Uninitialized);
     std::memcpy(bytes.data(), &length, 4);
