@@ -21,6 +21,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
         const ssize_t n = ::write(fd, data, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{fd, POLLOUT, 0};
+            ::poll(&out, 1, -1);
+            continue;
+        }
         if (n <= 0)
             return false;
         data += n;
@@ -92,6 +98,9 @@ private:
         do {
             n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         } while (n < 0 && errno == EINTR);
+        // A browser may hand over its end non-blocking: nothing to read yet is not the end.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
         if (n <= 0) {
             if (m_reader.midMessage())
                 send(NativeMessaging::truncatedMessage());
