@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -140,10 +141,16 @@ private:
     }
 
     std::optional<QString> pageQuery(const QString& path) const {
-        QFile page(path);
-        if (!page.open(QIODevice::ReadOnly) || page.size() > MaxPageBytes)
+        // Only a regular file: a device would never end, and a pipe would block the host.
+        if (!QFileInfo(path).isFile())
             return std::nullopt;
-        return menuExtPageQuery(page.readAll(), *m_codepage);
+        QFile page(path);
+        if (!page.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = page.read(MaxPageBytes + 1);
+        if (bytes.size() > MaxPageBytes)
+            return std::nullopt;
+        return menuExtPageQuery(bytes, *m_codepage);
     }
 
     // Reads the store and its pages afresh and notes what they look like on disk, so that the

@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 QJsonObject entry(const QString& name, const QString& query) {
@@ -37,12 +39,20 @@ public:
                    "\"\r\n</script>\r\n");
     }
     void save(const QList<std::pair<QString, QString>>& entries) const {
-        MenuExtStore store(MenuExtStore::defaultPath(m_home.configHome()));
+        QList<std::pair<QString, QString>> pages;
         for (const auto& [name, query] : entries) {
             writePage(name, query);
+            pages.append({name, pagePath(name)});
+        }
+        saveKeys(pages);
+    }
+    // Keys naming the given pages, which are left as they are.
+    void saveKeys(const QList<std::pair<QString, QString>>& pages) const {
+        MenuExtStore store(MenuExtStore::defaultPath(m_home.configHome()));
+        for (const auto& [name, page] : pages) {
             MenuExtKey& key = store.openKey(name);
             RegistryValue path;
-            path.string = pagePath(name);
+            path.string = page;
             key.values.insert(QString(), path);
             RegistryValue contexts;
             contexts.type = RegistryValue::Type::Binary;
@@ -207,6 +217,25 @@ TEST(NativeHostProcess, AChangedStoreOrPageIsToldWithoutBeingAsked) {
     host.closeInput();
     EXPECT_TRUE(host.finished());
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+// A store may name anything as a page; only regular files are read.
+TEST(NativeHostProcess, PagesThatAreNoFilesAreLeftOutWithoutBlocking) {
+    PrivateHome home;
+    const StoreInHome store(home);
+    const QString fifo = home.root() + QStringLiteral("/fifo.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    store.writePage(QStringLiteral("Good"), QStringLiteral("https://g.example/$s"));
+    store.saveKeys({{QStringLiteral("Fifo"), fifo},
+                    {QStringLiteral("Zero"), QStringLiteral("/dev/zero")},
+                    {QStringLiteral("Folder"), home.root()},
+                    {QStringLiteral("Good"), store.pagePath(QStringLiteral("Good"))}});
+    NativeHostRun host(home.environment());
+    host.send(listRequest());
+    const std::optional<QJsonObject> reply = host.next();
+    ASSERT_TRUE(reply) << host.errorOutput().data();
+    EXPECT_EQ(reply->value(QStringLiteral("entries")).toArray(),
+              QJsonArray{entry(QStringLiteral("Good"), QStringLiteral("https://g.example/$s"))});
 }
 
 TEST(NativeHostProcess, ADamagedStoreIsAnErrorAndNoStoreAnEmptyList) {
