@@ -131,4 +131,21 @@ TEST_F(NativeHostManifestsTest, InstallWritesTheFoundBrowsersManifestsAndALaunch
     EXPECT_EQ(found(m), (QList<bool>{true, true, false})) << "the browsers' own folders stay";
 }
 
+TEST_F(NativeHostManifestsTest, ABrowserWhoseManifestCannotBeWrittenLeavesTheOthersWritten) {
+    QDir().mkpath(m_home.root() + QStringLiteral("/.mozilla"));
+    QDir().mkpath(m_home.configHome() + QStringLiteral("/google-chrome"));
+    // A file where Firefox's manifest folder should be.
+    QFile blocker(m_home.root() + QStringLiteral("/.mozilla/native-messaging-hosts"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    FileNativeHostManifests m = manifests();
+    QString error;
+    EXPECT_FALSE(m.install(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral(".mozilla/native-messaging-hosts")))
+        << error.toStdString();
+    EXPECT_EQ(installed(m), (QList<bool>{false, false, true}));
+    EXPECT_TRUE(QFileInfo(m.launcherPath()).isExecutable());
+}
+
 } // namespace
