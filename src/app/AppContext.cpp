@@ -16,8 +16,8 @@ Platform Platform::real() {
     p.clock = std::make_unique<SystemClock>();
     p.pointer = std::make_unique<CursorPointer>();
     p.settingsBackend = std::make_unique<IniSettingsBackend>();
-    p.autostart =
-        std::make_unique<XdgAutostart>(Paths::configHome(), QCoreApplication::applicationFilePath());
+    p.autostart = std::make_unique<XdgAutostart>(Paths::configHome(),
+                                                 QCoreApplication::applicationFilePath());
     p.hostManifests = std::make_unique<FileNativeHostManifests>(
         QDir::homePath(), Paths::configHome(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),

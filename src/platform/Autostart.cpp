@@ -1,5 +1,6 @@
 #include "platform/Autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,8 @@ bool XdgAutostart::isEnabled() const {
 bool XdgAutostart::enable(QString* error) {
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("Could not create the folder %1").arg(QFileInfo(path).absolutePath());
+        *error = QCoreApplication::translate("Autostart", "Could not create the folder %1")
+                     .arg(QFileInfo(path).absolutePath());
         return false;
     }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -56,7 +58,8 @@ bool XdgAutostart::enable(QString* error) {
                               .arg(quotedExecArgument(m_programPath));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
-        *error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("Autostart", "Could not write %1: %2")
+                     .arg(path, file.errorString());
         return false;
     }
     return true;
@@ -68,7 +71,8 @@ bool XdgAutostart::disable(QString* error) {
         return true;
     QFile file(path);
     if (!file.remove()) {
-        *error = QStringLiteral("Could not remove %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("Autostart", "Could not remove %1: %2")
+                     .arg(path, file.errorString());
         return false;
     }
     return true;

@@ -17,8 +17,8 @@ inline constexpr char ChromiumExtensionId[] = "ckpcnldbhhlilfijdigkfjhnaklcfkng"
 } // namespace NativeHost
 
 struct BrowserHostTarget {
-    QString browser;     // "Firefox", "Chromium", "Google Chrome"
-    QString manifestDir; // where its host manifest goes
+    QString browser;        // "Firefox", "Chromium", "Google Chrome"
+    QString manifestDir;    // where its host manifest goes
     bool found = false;     // the browser is on this machine (program or profile folder)
     bool installed = false; // our manifest is there
 };

@@ -38,6 +38,14 @@ QString dataDir() {
         for (const QString& name : files)
             QFile::copy(defaults.filePath(name), user + QLatin1Char('/') + name);
     }
+    // The browser entries' pages are written beside their template, so the per-user folder needs
+    // its own copy; one older than this template gets it now.
+    const QString pageTemplate = QStringLiteral("/BrwsrIntgr/IE/template.htm");
+    if (!QFileInfo::exists(user + pageTemplate) &&
+        QFileInfo::exists(installedDataDir() + pageTemplate)) {
+        QDir().mkpath(user + QStringLiteral("/BrwsrIntgr/IE"));
+        QFile::copy(installedDataDir() + pageTemplate, user + pageTemplate);
+    }
     return user;
 }
 

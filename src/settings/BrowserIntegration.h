@@ -47,8 +47,7 @@ QString menuExtFailureText(const QString& folder, const QString& name);
 // message when the store cannot be read or saved; nothing is then written to it.
 bool CreateMenuExts(const QString& storePath, const QString& folder,
                     const QList<MenuExtSource>& entries, const Codepage& codepage,
-                    const std::function<void(const QString& message)>& onFailure,
-                    QString* error);
+                    const std::function<void(const QString& message)>& onFailure, QString* error);
 
 // Deletes every key that carries the marker, and the page its default value names (a page that
 // cannot be deleted is not reported). Keys without the marker stay. False with a message when

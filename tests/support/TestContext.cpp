@@ -30,8 +30,8 @@ TestContext::TestContext(Options options) {
     pointer = fakePointer.get();
     p.pointer = std::move(fakePointer);
     p.settingsBackend = std::make_unique<IniSettingsBackend>(settingsPath());
-    p.autostart = std::make_unique<XdgAutostart>(m_home.configHome(),
-                                                 qEnvironmentVariable("VORLIX_PROGRAM"));
+    p.autostart =
+        std::make_unique<XdgAutostart>(m_home.configHome(), qEnvironmentVariable("VORLIX_PROGRAM"));
     // Browsers count as found by their profile folders in the private home alone, not by what
     // happens to be installed on the machine running the tests.
     p.hostManifests = std::make_unique<FileNativeHostManifests>(
