@@ -1,6 +1,8 @@
 #include "NativeHostRun.h"
 
+#include "platform/Codepage.h"
 #include "platform/InstanceChannel.h"
+#include "settings/BrowserIntegration.h"
 #include "settings/MenuExtStore.h"
 #include "support/PrivateHome.h"
 
@@ -217,6 +219,39 @@ TEST(NativeHostProcess, AChangedStoreOrPageIsToldWithoutBeingAsked) {
     host.closeInput();
     EXPECT_TRUE(host.finished());
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+// The pages as the program writes them from the shipped template, in a code page that is not
+// UTF-8, read back by the host in the same code page.
+TEST(NativeHostProcess, ListsTheEntriesTheProgramWrites) {
+    PrivateHome home;
+    const QString shipped = QFileInfo(qEnvironmentVariable("VORLIX_PROGRAM")).absolutePath() +
+                            QStringLiteral("/data/BrwsrIntgr/IE/template.htm");
+    const QString folder = home.dataHome() + QStringLiteral("/vorlix");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/BrwsrIntgr/IE")));
+    ASSERT_TRUE(QFile::copy(shipped, menuExtTemplatePath(folder))) << shipped.toStdString();
+    const IconvCodepage western(QStringLiteral("WINDOWS-1252"));
+    const QString caf = QStringLiteral("https://caf\u00e9.example/?q=$s&x=\"y\"");
+    QStringList failures;
+    QString error;
+    ASSERT_TRUE(CreateMenuExts(
+        MenuExtStore::defaultPath(home.configHome()), folder,
+        {{QStringLiteral("Caf\u00e9"), caf},
+         {QStringLiteral("Folder"), QString(), false},
+         {QStringLiteral("Plain"), QStringLiteral("https://p.example/$s")}},
+        western, [&](const QString& m) { failures.append(m); }, &error))
+        << error.toStdString();
+    EXPECT_EQ(failures.size(), 1) << "the folder gets no entry";
+
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("VORLIX_CODEPAGE"), QStringLiteral("WINDOWS-1252"));
+    NativeHostRun host(environment);
+    host.send(listRequest());
+    const std::optional<QJsonObject> reply = host.next();
+    ASSERT_TRUE(reply) << host.errorOutput().data();
+    EXPECT_EQ(reply->value(QStringLiteral("entries")).toArray(),
+              (QJsonArray{entry(QStringLiteral("Caf\u00e9"), caf),
+                          entry(QStringLiteral("Plain"), QStringLiteral("https://p.example/$s"))}));
 }
 
 // A store may name anything as a page; only regular files are read.
