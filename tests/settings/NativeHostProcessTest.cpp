@@ -122,6 +122,23 @@ TEST(NativeHostProcess, ATermThatFindsNoInstanceStartsTheProgramOrReportsWhyNot)
     EXPECT_EQ(host.exitCode(), 0);
 }
 
+// The host starts as lightly as it can: the windows, the GUI module, the network module and the
+// core that brings it stay unloaded while it serves the entries.
+TEST(NativeHostProcess, ServesTheEntriesWithoutLoadingWhatItDoesNotNeed) {
+    PrivateHome home;
+    NativeHostRun host(home.environment());
+    ASSERT_TRUE(host.started());
+    host.send(listRequest());
+    ASSERT_TRUE(host.next()) << host.errorOutput().data();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(host.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libQt6Core")) << "the maps of the right process";
+    for (const char* library :
+         {"libvorlix.so", "libvorlix_core.so", "libQt6Gui", "libQt6Widgets", "libQt6Network"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+}
+
 QByteArray rawLength(quint32 length) {
     QByteArray bytes(4, Qt::Uninitialized);
     std::memcpy(bytes.data(), &length, 4);

@@ -46,6 +46,7 @@ public:
     // Waits for the end; false when the host did not end in time or did not end by itself.
     bool finished(int timeoutMs = 10000);
     int exitCode() const { return m_process.exitCode(); }
+    qint64 pid() const { return m_process.processId(); }
     QByteArray errorOutput() { return m_process.readAllStandardError(); }
     // Every message still to be read, once the host has ended.
     QList<QJsonObject> remaining();
