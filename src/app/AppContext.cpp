@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 
 Platform Platform::real() {
     Platform p;
@@ -16,6 +18,10 @@ Platform Platform::real() {
     p.settingsBackend = std::make_unique<IniSettingsBackend>();
     p.autostart = std::make_unique<XdgAutostart>(Paths::configHome(),
                                                  QCoreApplication::applicationFilePath());
+    p.hostManifests = std::make_unique<FileNativeHostManifests>(
+        QDir::homePath(), Paths::configHome(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        QCoreApplication::applicationFilePath());
     return p;
 }
 

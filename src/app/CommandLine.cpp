@@ -186,6 +186,7 @@ QString usageText() {
         "  -tray          show no window\n"
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n"
+        "  --native-host  serve the browser extension on stdin and stdout (browsers start this)\n"
         "Every other parameter is a search term and joins the term list.\n"
         "When Vorlix already runs, documents and terms go to the running instance.\n");
 }

@@ -65,3 +65,11 @@ int launch(int argc, char** argv) {
     }
     return entry(argc, argv);
 }
+
+extern "C" Q_DECL_EXPORT int vorlix_launch(int argc, char** argv) {
+    return launch(argc, argv);
+}
+
+extern "C" Q_DECL_EXPORT bool vorlix_forward_term(const QString& text, int timeoutMs) {
+    return InstanceChannel::forward({{InstanceChannel::MessageKind::Term, text}}, timeoutMs);
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The native messaging host of the companion browser extension: the manifests that tell each
 // browser how to start "vorlix --native-host", one per browser found on this machine.
@@ -32,4 +33,26 @@ public:
     virtual bool install(QString* error) = 0;
     // Removes our manifests wherever they are. False with a message.
     virtual bool uninstall(QString* error) = 0;
+};
+
+// The manifests as files: Firefox's in ~/.mozilla/native-messaging-hosts, Chromium's and
+// Chrome's in their folders under the configuration home. A manifest names a program without
+// arguments, so each names a small launcher script in the data home that adds "--native-host".
+class FileNativeHostManifests : public NativeHostManifests {
+public:
+    // programSearchPath: the folders a browser's program is looked for in; empty for $PATH.
+    FileNativeHostManifests(QString homeDir, QString configHome, QString dataHome,
+                            QString programPath, QStringList programSearchPath = {});
+
+    QString launcherPath() const;
+    QList<BrowserHostTarget> targets() const override;
+    bool install(QString* error) override;
+    bool uninstall(QString* error) override;
+
+private:
+    QString m_homeDir;
+    QString m_configHome;
+    QString m_dataHome;
+    QString m_programPath;
+    QStringList m_programSearchPath;
 };

@@ -32,6 +32,12 @@ TestContext::TestContext(Options options) {
     p.settingsBackend = std::make_unique<IniSettingsBackend>(settingsPath());
     p.autostart =
         std::make_unique<XdgAutostart>(m_home.configHome(), qEnvironmentVariable("VORLIX_PROGRAM"));
+    // Browsers count as found by their profile folders in the private home alone, not by what
+    // happens to be installed on the machine running the tests.
+    p.hostManifests = std::make_unique<FileNativeHostManifests>(
+        m_home.root(), m_home.configHome(), m_home.dataHome(),
+        qEnvironmentVariable("VORLIX_PROGRAM"),
+        QStringList{m_home.root() + QStringLiteral("/bin")});
     m_ctx = std::make_unique<AppContext>(std::move(p), dataDir());
 
     // A fresh profile has the shipped service database, which start-up opens in the services
