@@ -1,31 +1,32 @@
 #!/usr/bin/env python3
-"""The companion extension in a real headless Chromium, talking to the real native host.
+"""The companion extension in a real headless browser, talking to the real native host.
 
 Checks that the context-menu entries are the store's marked entries in order; that choosing one
-on text selected in a page looks the encoded text up on a local server; that a changed store
-rebuilds the entries; and that a browser without the host shows the one disabled entry.
+on text selected in a page of a local server looks the encoded text up there in a new tab; that a
+changed store rebuilds the entries; and that a browser without the host shows one disabled entry.
 
-Usage: browser_extension_e2e.py PROGRAM EXTENSION_DIR OUTPUT_DIR
+Usage: browser_extension_e2e.py chromium|firefox PROGRAM EXTENSION_DIR OUTPUT_DIR
 VORLIX_NATIVE_HOST, when set, is the host's command line instead of "PROGRAM --native-host".
-Exits 77 (skipped) when Chromium is not installed.
+Exits 77 (skipped) when the browser is not installed.
 """
 import html
 import http.server
 import json
 import os
-import queue
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
-import time
 import urllib.parse
 
-EXTENSION_ID = "ckpcnldbhhlilfijdigkfjhnaklcfkng"
-HOST_NAME = "org.halvane.vorlix"
+from browser_drivers import ChromiumSession, Failure, FirefoxSession, stop_hosts, wait_until
+
 SKIP = 77
+BROWSERS = {
+    "chromium": (ChromiumSession, ["chromium", "chromium-browser"]),
+    "firefox": (FirefoxSession, ["firefox-esr", "firefox"]),
+}
 
 # Selected in the page; the lookups carry it as encodeURIComponent gives it.
 WORD = "Grüße & Co"
@@ -37,24 +38,8 @@ LOOKUPS = [
 ]
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_until(what, seconds, probe):
-    """Polls probe until it gives something true; returns that, or fails naming what."""
-    end = time.monotonic() + seconds
-    last = None
-    while time.monotonic() < end:
-        last = probe()
-        if last:
-            return last
-        time.sleep(0.2)
-    raise Failure("%s (last seen: %r)" % (what, last))
-
-
 class LocalServer:
-    """The selection page and a search service on 127.0.0.1; remembers every path asked for."""
+    """The page to select in and a search service on 127.0.0.1; remembers every path asked for."""
 
     PAGE = ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Words</title></head>"
             "<body><p>Look up <span id=\"word\">%s</span> here.</p></body></html>")
@@ -67,10 +52,11 @@ class LocalServer:
             def do_GET(self):
                 server.paths.append(self.path)
                 if self.path == "/words.html":
-                    body = (LocalServer.PAGE % html.escape(WORD)).encode("utf-8")
+                    body = LocalServer.PAGE % html.escape(WORD)
                 else:
                     query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-                    body = ("Found " + query.get("q", [""])[0]).encode("utf-8")
+                    body = "Found " + html.escape(query.get("q", [""])[0])
+                body = body.encode("utf-8")
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
@@ -81,11 +67,10 @@ class LocalServer:
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.port, path)
+        return "http://127.0.0.1:%d%s" % (self.httpd.server_address[1], path)
 
     def close(self):
         self.httpd.shutdown()
@@ -125,179 +110,41 @@ class Store:
         return [key["Name"] for key in self.keys if "Vorlix" in key["Values"]]
 
 
-class Chromium:
-    """Headless Chromium driven through the DevTools protocol on fds 3 and 4."""
-
-    def __init__(self, program, profile, extension, env, log_path):
-        to_browser_r, to_browser_w = os.pipe()
-        from_browser_r, from_browser_w = os.pipe()
-        # The browser wants the pipe on fds 3 and 4; bash (which takes any fd number) puts them there.
-        args = [program, "--headless=new", "--no-sandbox", "--user-data-dir=" + profile,
-                "--load-extension=" + extension, "--disable-extensions-except=" + extension,
-                "--disable-features=DisableLoadExtensionCommandLineSwitch",
-                "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
-                "--disable-gpu", "--disable-dev-shm-usage", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--disable-default-apps",
-                "--password-store=basic", "--use-mock-keychain", "about:blank"]
-        shell = 'exec "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w)
-        self.log = open(log_path, "wb")
-        self.process = subprocess.Popen(["bash", "-c", shell, "bash"] + args, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self.log,
-                                        stderr=subprocess.STDOUT,
-                                        pass_fds=(to_browser_r, from_browser_w),
-                                        start_new_session=True)
-        os.close(to_browser_r)
-        os.close(from_browser_w)
-        self.writer = os.fdopen(to_browser_w, "wb", buffering=0)
-        self.reader = os.fdopen(from_browser_r, "rb", buffering=0)
-        self.next_id = 0
-        self.replies = {}
-        self.events = queue.Queue()
-        self.targets = {}
-        self.lock = threading.Condition()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        buffer = b""
-        while True:
-            chunk = self.reader.read(65536)
-            if not chunk:
-                break
-            buffer += chunk
-            while b"\0" in buffer:
-                text, buffer = buffer.split(b"\0", 1)
-                message = json.loads(text)
-                with self.lock:
-                    if "id" in message:
-                        self.replies[message["id"]] = message
-                    elif message.get("method") in ("Target.targetCreated",
-                                                   "Target.targetInfoChanged"):
-                        info = message["params"]["targetInfo"]
-                        self.targets[info["targetId"]] = info
-                    elif message.get("method") == "Target.targetDestroyed":
-                        self.targets.pop(message["params"]["targetId"], None)
-                    self.lock.notify_all()
-        with self.lock:
-            self.closed = True
-            self.lock.notify_all()
-
-    def send(self, method, params=None, session=None, seconds=30):
-        with self.lock:
-            self.next_id += 1
-            ident = self.next_id
-        message = {"id": ident, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        self.writer.write(json.dumps(message).encode() + b"\0")
-        with self.lock:
-            if not self.lock.wait_for(lambda: ident in self.replies or
-                                      getattr(self, "closed", False), seconds):
-                raise Failure("no answer to %s" % method)
-            reply = self.replies.pop(ident, None)
-        if reply is None:
-            raise Failure("the browser ended while answering %s" % method)
-        if "error" in reply:
-            raise Failure("%s: %s" % (method, reply["error"]))
-        return reply["result"]
-
-    def find_targets(self, kind, url_prefix):
-        with self.lock:
-            return [t for t in self.targets.values()
-                    if t["type"] == kind and t["url"].startswith(url_prefix)]
-
-    def attach(self, target_id):
-        return self.send("Target.attachToTarget", {"targetId": target_id, "flatten": True})[
-            "sessionId"]
-
-    def evaluate(self, session, expression):
-        result = self.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
-                                                "returnByValue": True}, session)
-        if "exceptionDetails" in result:
-            raise Failure("%s: %s" % (expression, result["exceptionDetails"]))
-        return result["result"].get("value")
-
-    def close(self):
-        if self.process.poll() is not None and self.log.closed:
-            return
-        try:
-            self.send("Browser.close", seconds=10)
-        except (Failure, OSError):
-            pass
-        try:
-            self.process.wait(15)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.process.pid, 9)
-            self.process.wait()
-        self.log.close()
-
-
-class Session:
-    """One browser with the extension, its service worker attached."""
-
-    def __init__(self, chromium_program, work, name, extension, env, host_command=None):
-        profile = os.path.join(work, name)
-        os.makedirs(profile)
-        if host_command:
-            install_host(profile, work, host_command)
-        self.log_path = os.path.join(work, name + ".log")
-        self.browser = Chromium(chromium_program, profile, extension, env, self.log_path)
-        self.browser.send("Target.setDiscoverTargets", {"discover": True})
-        worker = wait_until(
-            "the extension's service worker did not start", 60,
-            lambda: self.browser.find_targets("service_worker",
-                                              "chrome-extension://%s/" % EXTENSION_ID))
-        self.worker = self.browser.attach(worker[0]["targetId"])
-        # The worker's target shows up before its script has run.
-        wait_until("the extension's script did not run", 30,
-                   lambda: self.background("typeof menuWork !== 'undefined'"))
-
-    def background(self, expression):
-        return self.browser.evaluate(self.worker, expression)
-
-    def menu(self):
-        return self.background("menuWork.then(() => state.menu)")
-
-    def menu_titles(self):
-        return [item["title"] for item in self.menu()]
-
-
 def menu_titles(names):
     # Menus show "&&" as one "&"; a lone "&" would mark an access key.
     return [name.replace("&", "&&") for name in names]
 
 
-def install_host(profile, work, host_command):
-    """The host manifest in the profile's own folder, naming a launcher of the host command."""
-    launcher = os.path.join(work, "vorlix-native-host")
-    with open(launcher, "w") as f:
-        f.write("#!/bin/sh\nexec %s\n" % " ".join(shlex.quote(part) for part in host_command))
-    os.chmod(launcher, 0o755)
-    hosts = os.path.join(profile, "NativeMessagingHosts")
-    os.makedirs(hosts)
-    with open(os.path.join(hosts, HOST_NAME + ".json"), "w") as f:
-        json.dump({"name": HOST_NAME, "description": "Vorlix", "path": launcher,
-                   "type": "stdio",
-                   "allowed_origins": ["chrome-extension://%s/" % EXTENSION_ID]}, f)
+def menu(session):
+    return session.background("menuWork.then(() => state.menu)")
+
+
+def wait_for_menu(session, names, what):
+    expected = menu_titles(names)
+    wait_until(what, 30, lambda: [item["title"] for item in menu(session)] == expected,
+               lambda: session.background("({menu: state.menu, problem: state.problem})"))
+    return expected
+
+
+def start(session):
+    session.start()
+    # The background's target can show up before its script has run.
+    wait_until("the extension's script did not run", 30,
+               lambda: session.background("typeof menuWork !== 'undefined'"))
 
 
 def select_word_in_page(session, server):
-    """Opens the page in a tab, selects the word there; gives the tab as the extension sees it
-    and the selected text."""
-    # The extension may not read tabs' addresses; the page's tab is the one that is new.
-    tabs_before = session.background("chrome.tabs.query({}).then((tabs) => tabs.map((t) => t.id))")
-    page = session.browser.send("Target.createTarget", {"url": server.url("/words.html")})
-    page_session = session.browser.attach(page["targetId"])
-    wait_until("the page did not load", 30, lambda: session.browser.evaluate(
-        page_session, "document.readyState === 'complete' && !!document.getElementById('word')"))
-    selection = session.browser.evaluate(page_session, """(() => {
+    """Opens the page in a new tab and selects the word there; gives the tab as the extension
+    knows it and the selected text."""
+    page = server.url("/words.html")
+    tab = session.background("chrome.tabs.create({url: %s})" % json.dumps(page))
+    wait_until("the page did not load", 30, lambda: session.page(
+        page, "document.readyState === 'complete' && !!document.getElementById('word')"))
+    selection = session.page(page, """(() => {
         getSelection().selectAllChildren(document.getElementById('word'));
         return getSelection().toString(); })()""")
     if selection != WORD:
         raise Failure("the page's selection is %r, not %r" % (selection, WORD))
-    tab = session.background("chrome.tabs.query({}).then((tabs) => tabs.find((t) => !%s.includes(t.id)))"
-                             % json.dumps(tabs_before))
-    if not tab:
-        raise Failure("the extension does not see the page's tab")
     return tab, selection
 
 
@@ -307,16 +154,15 @@ def choose_entry(session, server, tab, selection, name, wanted):
             "pageUrl": server.url("/words.html")}
     session.background("onMenuClicked(%s, %s)" % (json.dumps(info), json.dumps(tab)))
     wait_until("%r: no request for %s reached the local server" % (name, wanted), 30,
-               lambda: wanted in server.paths)
-    wait_until("%r: no tab opened on %s" % (name, wanted), 10,
-               lambda: session.browser.find_targets("page", server.url(wanted)))
+               lambda: wanted in server.paths, lambda: server.paths)
+    wait_until("%r: no tab shows %s" % (name, wanted), 10,
+               lambda: server.url(wanted) in session.tab_urls(), session.tab_urls)
     print("ok: %r looked the selection up as %s in a new tab" % (name, wanted))
 
 
-def check_entries_and_lookup(session, store, server):
-    expected = menu_titles(store.marked_names())
-    wait_until("the menu is not the store's marked entries %r" % expected, 30,
-               lambda: session.menu_titles() == expected)
+def check_entries_and_lookups(session, store, server):
+    expected = wait_for_menu(session, store.marked_names(),
+                             "the menu is not the store's marked entries")
     print("ok: the menu holds the store's marked entries in order: %r" % expected)
 
     tab, selection = select_word_in_page(session, server)
@@ -325,29 +171,30 @@ def check_entries_and_lookup(session, store, server):
 
     store.add("Added Later", server.url("/added?q=$s&from=vorlix"))
     store.save()
-    expected = menu_titles(store.marked_names())
-    wait_until("the menu was not rebuilt after the store changed", 30,
-               lambda: session.menu_titles() == expected)
+    expected = wait_for_menu(session, store.marked_names(),
+                             "the menu was not rebuilt after the store changed")
     print("ok: an entry added to the store appears in the menu: %r" % expected)
     choose_entry(session, server, tab, selection, "Added Later",
                  "/added?q=%s&from=vorlix" % ENCODED_WORD)
 
 
 def check_host_missing(session):
-    menu = wait_until("no menu without the host", 30, session.menu)
-    if len(menu) != 1 or menu[0]["enabled"] or "not set up" not in menu[0]["title"]:
-        raise Failure("without the host the menu is %r" % menu)
-    print("ok: without the host one disabled entry says so: %r" % menu[0]["title"])
+    items = wait_until("no menu without the host", 30, lambda: menu(session))
+    if len(items) != 1 or items[0]["enabled"] or "not set up" not in items[0]["title"]:
+        raise Failure("without the host the menu is %r" % items)
+    print("ok: without the host one disabled entry says so: %r" % items[0]["title"])
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5 or sys.argv[1] not in BROWSERS:
         print(__doc__)
         return 2
-    program, extension, out = sys.argv[1:]
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
-    if not chromium:
-        print("chromium is not installed: skipped")
+    browser, program, extension, out = sys.argv[1:]
+    extension = os.path.abspath(extension)
+    session_class, names = BROWSERS[browser]
+    found = [shutil.which(name) for name in names if shutil.which(name)]
+    if not found:
+        print("%s is not installed: skipped" % browser)
         return SKIP
     host_command = (shlex.split(os.environ["VORLIX_NATIVE_HOST"])
                     if os.environ.get("VORLIX_NATIVE_HOST")
@@ -358,8 +205,8 @@ def main():
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_RUNTIME_DIR=os.path.join(home, "runtime"), QT_QPA_PLATFORM="offscreen")
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
 
     server = LocalServer()
@@ -371,22 +218,31 @@ def main():
 
     sessions = []
     try:
-        sessions.append(Session(chromium, work, "with-host", extension, env, host_command))
-        check_entries_and_lookup(sessions[-1], store, server)
-        sessions.append(Session(chromium, work, "without-host", extension, env))
+        sessions.append(session_class(found[0], work, "with-host", extension, env,
+                                      host_command))
+        start(sessions[-1])
+        check_entries_and_lookups(sessions[-1], store, server)
+        sessions.append(session_class(found[0], work, "without-host", extension, env))
+        start(sessions[-1])
         check_host_missing(sessions[-1])
     except Failure as failure:
         print("FAIL: %s" % failure)
         for session in sessions:
-            session.browser.close()
+            session.close()
             kept = shutil.copy(session.log_path, out)
             with open(kept, "rb") as log:
-                print("--- %s\n%s" % (kept, log.read().decode(errors="replace")))
+                # Without a bus the browsers complain at length; none of it matters here.
+                lines = [line for line in log.read().decode(errors="replace").splitlines()
+                         if "dbus" not in line.lower()]
+            print("--- %s\n%s" % (kept, "\n".join(lines)))
         print("--- requests: %r" % server.paths)
         return 1
     finally:
         for session in sessions:
-            session.browser.close()
+            session.close()
+        left = stop_hosts(work, host_command)
+        if left:
+            print("note: %d host process(es) still ran after the browser closed" % left)
         server.close()
         shutil.rmtree(work, ignore_errors=True)
     return 0
