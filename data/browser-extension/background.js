@@ -12,8 +12,9 @@ const state = {
     entries: [],      // [{name, query}] in the menu's order
     menu: [],         // [{id, title, enabled}] as created
     port: null,       // the open port to the host, if any
-    problem: "",      // why the host could not be reached
-    restarts: 0,      // host restarts since it last answered
+    problem: "",      // why the host could not be reached or gave no entries
+    listing: false,   // a "list" is on its way; the next answer is its
+    restarts: 0,      // host restarts in a row
 };
 
 // A click can wake this script before the host has answered; it waits for the first answer.
@@ -46,31 +47,39 @@ const entryId = (entry) => `entry:${entry.name}`;
 
 function receive(message) {
     if (message?.type === "entries") {
+        state.listing = false;
         state.lookup = message.lookup === "term" ? "term" : "page";
         state.entries = Array.isArray(message.entries) ? message.entries : [];
         state.problem = "";
         showMenu(state.entries.map((entry) => (
             { id: entryId(entry), title: menuTitle(String(entry.name)), enabled: true })));
         settled();
+    } else if (message?.type === "error" && state.listing) {
+        // No entries to offer (a damaged store, say): the menu tells why instead.
+        state.listing = false;
+        state.entries = [];
+        state.problem = String(message.message);
+        showMenu([{ id: "problem", title: menuTitle(`Vorlix: ${state.problem}`), enabled: false }]);
+        settled();
     } else if (message?.type === "error") {
         console.warn(`Vorlix: ${message.message}`);
-        settled();
     }
 }
 
 function connect() {
     const port = api.runtime.connectNative(hostName);
+    const connectedAt = Date.now();
     let answered = false;
     state.port = port;
     port.onMessage.addListener((message) => {
         answered = true;
-        state.restarts = 0;
         receive(message);
     });
     port.onDisconnect.addListener(() => {
         const error = port.error ?? api.runtime.lastError;
         if (state.port === port)
             state.port = null;
+        state.listing = false;
         if (!answered) {
             // No host, or one that cannot start: say so, and try again at the next start.
             state.problem = error?.message ?? "the host ended without an answer";
@@ -79,10 +88,13 @@ function connect() {
             settled();
             return;
         }
-        // A host that ran and went away (Vorlix updated, say) is started again, later each time.
-        state.restarts += 1;
+        // A host that ran and went away (Vorlix updated, say) is started again; one that keeps
+        // ending soon after its start waits longer each time, up to a minute.
+        const lived = Date.now() - connectedAt;
+        state.restarts = lived > 60000 ? 1 : state.restarts + 1;
         setTimeout(connect, Math.min(60, 2 ** state.restarts) * 1000);
     });
+    state.listing = true;
     port.postMessage({ command: "list" });
     return port;
 }

@@ -3,7 +3,8 @@
 
 Checks that the context-menu entries are the store's marked entries in order; that choosing one
 on text selected in a page of a local server looks the encoded text up there in a new tab; that a
-changed store rebuilds the entries; and that a browser without the host shows one disabled entry.
+changed store rebuilds the entries; that a browser without the host shows one disabled entry; and
+that a damaged store shows the host's message in one disabled entry until it is mended.
 
 Usage: browser_extension_e2e.py chromium|firefox PROGRAM EXTENSION_DIR OUTPUT_DIR
 VORLIX_NATIVE_HOST, when set, is the host's command line instead of "PROGRAM --native-host".
@@ -185,6 +186,17 @@ def check_host_missing(session):
     print("ok: without the host one disabled entry says so: %r" % items[0]["title"])
 
 
+def check_damaged_store(session, store):
+    items = wait_until("no menu with a damaged store", 30, lambda: menu(session))
+    if len(items) != 1 or items[0]["enabled"] or not items[0]["title"].startswith("Vorlix: "):
+        raise Failure("with a damaged store the menu is %r" % items)
+    print("ok: a damaged store gives one disabled entry with the host's message: %r"
+          % items[0]["title"])
+    store.save()
+    wait_for_menu(session, store.marked_names(), "the menu did not come back with the store")
+    print("ok: the entries come back when the store is mended")
+
+
 def main():
     if len(sys.argv) != 5 or sys.argv[1] not in BROWSERS:
         print(__doc__)
@@ -225,6 +237,12 @@ def main():
         sessions.append(session_class(found[0], work, "without-host", extension, env))
         start(sessions[-1])
         check_host_missing(sessions[-1])
+        with open(store.path, "w") as f:
+            f.write("{\"MenuExt\": [")
+        sessions.append(session_class(found[0], work, "damaged-store", extension, env,
+                                      host_command))
+        start(sessions[-1])
+        check_damaged_store(sessions[-1], store)
     except Failure as failure:
         print("FAIL: %s" % failure)
         for session in sessions:
