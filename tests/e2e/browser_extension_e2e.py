@@ -4,7 +4,8 @@
 Checks that the context-menu entries are the store's marked entries in order; that choosing one
 on text selected in a page of a local server looks the encoded text up there in a new tab; that a
 changed store rebuilds the entries; that a browser without the host shows one disabled entry; and
-that a damaged store shows the host's message in one disabled entry until it is mended.
+that a damaged store shows the host's message in one disabled entry until it is mended; and that
+with the term lookup the selection goes to the running program instead.
 
 Usage: browser_extension_e2e.py chromium|firefox PROGRAM EXTENSION_DIR OUTPUT_DIR
 VORLIX_NATIVE_HOST, when set, is the host's command line instead of "PROGRAM --native-host".
@@ -16,6 +17,7 @@ import json
 import os
 import shlex
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -85,6 +87,7 @@ class Store:
         self.path = os.path.join(config_home, "Halvane", "MenuExt.json")
         self.pages_dir = pages_dir
         self.keys = []
+        self.lookup = "page"
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
         os.makedirs(pages_dir, exist_ok=True)
 
@@ -104,7 +107,7 @@ class Store:
         # Replaced in one step, as the program saves it, so the host never reads half a file.
         temp = self.path + ".new"
         with open(temp, "w", encoding="utf-8") as f:
-            json.dump({"Lookup": "page", "MenuExt": self.keys}, f, indent=1)
+            json.dump({"Lookup": self.lookup, "MenuExt": self.keys}, f, indent=1)
         os.replace(temp, self.path)
 
     def marked_names(self):
@@ -197,6 +200,48 @@ def check_damaged_store(session, store):
     print("ok: the entries come back when the store is mended")
 
 
+class Instance:
+    """The program running in the tray, as the host finds it; its log tells what it received."""
+
+    def __init__(self, program, work, env):
+        self.log_path = os.path.join(work, "vorlix.log")
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen([program, "/tray"], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        wait_until("the program did not become ready", 30,
+                   lambda: "vorlix: ready" in self.text(), self.text)
+
+    def text(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(15)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+def check_term_lookup(session, store, server, instance):
+    store.lookup = "term"
+    store.save()
+    wait_until("the lookup did not change to term", 30,
+               lambda: session.background("state.lookup") == "term")
+    tab, selection = select_word_in_page(session, server)
+    asked = len(server.paths)
+    info = {"menuItemId": "entry:Local", "selectionText": selection, "editable": False,
+            "pageUrl": server.url("/words.html")}
+    session.background("onMenuClicked(%s, %s)" % (json.dumps(info), json.dumps(tab)))
+    wait_until("the running program did not receive the term", 30,
+               lambda: "received term " + WORD in instance.text(), instance.text)
+    if server.paths[asked:]:
+        raise Failure("a term lookup also asked the server for %r" % server.paths[asked:])
+    print("ok: with the term lookup the selection went to the running program as a term")
+
+
 def main():
     if len(sys.argv) != 5 or sys.argv[1] not in BROWSERS:
         print(__doc__)
@@ -216,7 +261,8 @@ def main():
     home = os.path.join(work, "home")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_RUNTIME_DIR=os.path.join(home, "runtime"), QT_QPA_PLATFORM="offscreen")
+               XDG_RUNTIME_DIR=os.path.join(home, "runtime"), QT_QPA_PLATFORM="offscreen",
+               VORLIX_ANNOUNCE_READY="1", QT_LOGGING_RULES="vorlix.*.info=true")
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
         env.pop(name, None)
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
@@ -229,6 +275,7 @@ def main():
     store.save()
 
     sessions = []
+    instance = None
     try:
         sessions.append(session_class(found[0], work, "with-host", extension, env,
                                       host_command))
@@ -243,6 +290,8 @@ def main():
                                       host_command))
         start(sessions[-1])
         check_damaged_store(sessions[-1], store)
+        instance = Instance(program, work, env)
+        check_term_lookup(sessions[-1], store, server, instance)
     except Failure as failure:
         print("FAIL: %s" % failure)
         for session in sessions:
@@ -253,11 +302,16 @@ def main():
                 lines = [line for line in log.read().decode(errors="replace").splitlines()
                          if "dbus" not in line.lower()]
             print("--- %s\n%s" % (kept, "\n".join(lines)))
+        if instance:
+            instance.close()
+            print("--- program\n%s" % instance.text())
         print("--- requests: %r" % server.paths)
         return 1
     finally:
         for session in sessions:
             session.close()
+        if instance:
+            instance.close()
         left = stop_hosts(work, host_command)
         if left:
             print("note: %d host process(es) still ran after the browser closed" % left)
