@@ -65,15 +65,21 @@ def stop_hosts(work, host_command):
         except OSError:
             return False
 
+    def send(pid, number):
+        try:
+            os.kill(pid, number)
+        except ProcessLookupError:
+            pass
+
     left = [pid for pid in pids if running(pid)]
     for pid in left:
-        os.kill(pid, signal.SIGTERM)
+        send(pid, signal.SIGTERM)
     end = time.monotonic() + 5
     while time.monotonic() < end and any(running(pid) for pid in left):
         time.sleep(0.1)
     for pid in left:
         if running(pid):
-            os.kill(pid, signal.SIGKILL)
+            send(pid, signal.SIGKILL)
     return len(left)
 
 
@@ -101,6 +107,8 @@ class ChromiumSession:
         self.log = open(self.log_path, "wb")
         to_browser_r, to_browser_w = os.pipe()
         from_browser_r, from_browser_w = os.pipe()
+        # Builds that refuse --load-extension take it with DisableLoadExtensionCommandLineSwitch
+        # off; Debian's takes it either way.
         args = [program, "--headless=new", "--no-sandbox", "--user-data-dir=" + profile,
                 "--load-extension=" + extension, "--disable-extensions-except=" + extension,
                 "--disable-features=DisableLoadExtensionCommandLineSwitch",
