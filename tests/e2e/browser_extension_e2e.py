@@ -23,6 +23,7 @@ import tempfile
 import threading
 import urllib.parse
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from browser_drivers import ChromiumSession, Failure, FirefoxSession, stop_hosts, wait_until
 
 SKIP = 77
