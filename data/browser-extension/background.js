@@ -117,4 +117,7 @@ async function onMenuClicked(info, tab) {
 }
 
 api.contextMenus.onClicked.addListener(onMenuClicked);
+// A listener here has the browser start this script with itself, so that the menu is fresh
+// from the first right click; the start itself connects.
+api.runtime.onStartup.addListener(() => {});
 connect();
