@@ -209,6 +209,8 @@ class Instance:
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen([program, "/tray"], env=env, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
+
+    def wait_ready(self):
         wait_until("the program did not become ready", 30,
                    lambda: "vorlix: ready" in self.text(), self.text)
 
@@ -217,13 +219,15 @@ class Instance:
             return f.read().decode(errors="replace")
 
     def close(self):
-        self.process.terminate()
+        if self.process.poll() is None:
+            self.process.terminate()
         try:
             self.process.wait(15)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        self.log.close()
+        if not self.log.closed:
+            self.log.close()
 
 
 def check_term_lookup(session, store, server, instance):
@@ -292,8 +296,9 @@ def main():
         start(sessions[-1])
         check_damaged_store(sessions[-1], store)
         instance = Instance(program, work, env)
+        instance.wait_ready()
         check_term_lookup(sessions[-1], store, server, instance)
-    except Failure as failure:
+    except (Failure, OSError) as failure:
         print("FAIL: %s" % failure)
         for session in sessions:
             session.close()
