@@ -2,6 +2,7 @@
 // has painted, against reading the same file into a bare QTreeView over a QStandardItemModel
 // until that view has painted.
 #include "ListsBench.h"
+#include "PaintWatch.h"
 #include "RecordingDialogs.h"
 
 #include "app/AppContext.h"
@@ -19,32 +20,6 @@ using namespace listsbench;
 
 namespace {
 
-// Counts the paints of a view's viewport.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* viewport)
-        : m_viewport(viewport) {
-        viewport->installEventFilter(this);
-    }
-    // Runs the event loop until the viewport has painted once more.
-    void waitForPaint() {
-        const int before = m_paints;
-        while (m_paints == before)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_viewport && event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    QWidget* m_viewport;
-    int m_paints = 0;
-};
-
 double managerOpen(const QString& path, const QString& dataDir) {
     Platform platform = Platform::real();
     auto dialogs = std::make_unique<bench::RecordingDialogs>();
@@ -55,7 +30,7 @@ double managerOpen(const QString& path, const QString& dataDir) {
     TfrmServices window(ctx);
     window.runCommand(window.actShowServices);
     settle();
-    PaintWatch watch(window.stDatabase->viewport());
+    bench::PaintWatch watch(window.stDatabase->viewport());
     const double ms = elapsedMs([&] {
         window.open(path);
         watch.waitForPaint();
@@ -72,7 +47,7 @@ double bareOpen(const QString& path) {
     view.resize(293, 284);
     view.show();
     settle();
-    PaintWatch watch(view.viewport());
+    bench::PaintWatch watch(view.viewport());
     QStandardItemModel model;
     int services = 0;
     const double ms = elapsedMs([&] {

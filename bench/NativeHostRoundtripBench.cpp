@@ -35,18 +35,7 @@ void writeStore(const Scratch& scratch) {
             fail(QStringLiteral("cannot write ") + page);
         file.write("<html>\r\n<head>\r\n<script>\r\n\tvar sQuery = \"https://" +
                    QByteArray(Numbers[i]) + ".example/search?q=$s\"\r\n</script>\r\n</html>\r\n");
-        MenuExtKey& key = store.openKey(name);
-        RegistryValue path;
-        path.string = page;
-        key.values.insert(QString(), path);
-        RegistryValue contexts;
-        contexts.type = RegistryValue::Type::Binary;
-        contexts.binary = MenuExt::textSelectionContexts();
-        key.values.insert(QString::fromLatin1(MenuExt::ContextsValue), contexts);
-        RegistryValue marker;
-        marker.type = RegistryValue::Type::DWord;
-        marker.dword = 1;
-        key.values.insert(QString::fromLatin1(MenuExt::MarkerValue), marker);
+        MenuExt::setEntryValues(store.openKey(name), page);
     }
     QString error;
     if (!store.save(&error))

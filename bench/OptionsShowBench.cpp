@@ -3,6 +3,7 @@
 // constants.
 #include "BenchSupport.h"
 #include "InProcessBench.h"
+#include "PaintWatch.h"
 #include "RecordingDialogs.h"
 
 #include "app/AppContext.h"
@@ -29,33 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Counts the paints of a window.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* window)
-        : m_window(window) {
-        window->installEventFilter(this);
-    }
-    void waitForPaint() {
-        const int before = m_paints;
-        while (m_paints == before)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    int m_paints = 0;
-};
-
 double showAndPaint(QWidget& window) {
-    PaintWatch watch(&window);
+    bench::PaintWatch watch(&window);
     const double ms = bench::elapsedMs([&] {
         window.show();
         watch.waitForPaint();

@@ -123,16 +123,8 @@ bool CreateMenuExts(const QString& storePath, const QString& folder,
             onFailure(menuExtFailureText(folder, entry.name));
             continue;
         }
-        MenuExtKey& key = store.openKey(entry.name);
-        key.values.insert(QString(),
-                          {RegistryValue::Type::String,
-                           QFileInfo(menuExtPagePath(folder, entry.name)).absoluteFilePath(),
-                           {},
-                           0});
-        key.values.insert(QString::fromLatin1(MenuExt::ContextsValue),
-                          {RegistryValue::Type::Binary, {}, MenuExt::textSelectionContexts(), 0});
-        key.values.insert(QString::fromLatin1(MenuExt::MarkerValue),
-                          {RegistryValue::Type::DWord, {}, {}, 1});
+        MenuExt::setEntryValues(store.openKey(entry.name),
+                                QFileInfo(menuExtPagePath(folder, entry.name)).absoluteFilePath());
     }
     return store.save(error);
 }

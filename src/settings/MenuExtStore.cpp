@@ -83,6 +83,13 @@ QByteArray MenuExt::textSelectionContexts() {
     return QByteArray("\x10\x00\x00\x00", 4);
 }
 
+void MenuExt::setEntryValues(MenuExtKey& key, const QString& pagePath) {
+    key.values.insert(QString(), {RegistryValue::Type::String, pagePath, {}, 0});
+    key.values.insert(QString::fromLatin1(ContextsValue),
+                      {RegistryValue::Type::Binary, {}, textSelectionContexts(), 0});
+    key.values.insert(QString::fromLatin1(MarkerValue), {RegistryValue::Type::DWord, {}, {}, 1});
+}
+
 QString MenuExtStore::defaultPath(const QString& configHome) {
     return configHome + u"/Halvane/MenuExt.json"_s;
 }

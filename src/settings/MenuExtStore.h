@@ -40,6 +40,8 @@ inline constexpr char MarkerValue[] = "Vorlix";
 inline constexpr char ContextsValue[] = "Contexts";
 // The context bit of a text selection, as the 4 bytes of the "Contexts" value.
 QByteArray textSelectionContexts();
+// Makes key one of this program's entries for selected text, on the page at pagePath.
+void setEntryValues(MenuExtKey& key, const QString& pagePath);
 } // namespace MenuExt
 
 class MenuExtStore {

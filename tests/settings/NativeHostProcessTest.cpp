@@ -52,18 +52,7 @@ public:
     void saveKeys(const QList<std::pair<QString, QString>>& pages) const {
         MenuExtStore store(MenuExtStore::defaultPath(m_home.configHome()));
         for (const auto& [name, page] : pages) {
-            MenuExtKey& key = store.openKey(name);
-            RegistryValue path;
-            path.string = page;
-            key.values.insert(QString(), path);
-            RegistryValue contexts;
-            contexts.type = RegistryValue::Type::Binary;
-            contexts.binary = MenuExt::textSelectionContexts();
-            key.values.insert(QString::fromLatin1(MenuExt::ContextsValue), contexts);
-            RegistryValue marker;
-            marker.type = RegistryValue::Type::DWord;
-            marker.dword = 1;
-            key.values.insert(QString::fromLatin1(MenuExt::MarkerValue), marker);
+            MenuExt::setEntryValues(store.openKey(name), page);
         }
         QString error;
         ASSERT_TRUE(store.save(&error)) << error.toStdString();
