@@ -106,6 +106,7 @@ void TfrmOptions::setVisible(bool visible) {
         FormShow();
         if (!m_placed) {
             m_placed = true;
+            fitToFont();
             placeOverMainWindow();
         }
     }

@@ -132,6 +132,7 @@ private:
     // Runs the main window's show toggle, which hides the shown dialog.
     void runShowOptions();
     void writeAutostart(bool enabled);
+    void fitToFont();
     void placeOverMainWindow();
 
     AppContext& m_ctx;

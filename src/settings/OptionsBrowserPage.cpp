@@ -44,7 +44,6 @@ QGroupBox* TfrmOptions::createBrowserExtensionPage() {
     lstHostTargets->setFocusPolicy(Qt::NoFocus);
     lstHostTargets->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     lstHostTargets->header()->setStretchLastSection(true);
-    lstHostTargets->setFixedHeight(lstHostTargets->fontMetrics().height() * 5);
 
     btnHostInstall = new QPushButton(tr("Install"), box);
     btnHostInstall->setObjectName(u"btnHostInstall"_s);

@@ -102,6 +102,13 @@ void TfrmOptions::createMenu() {
     tvMenu->addTopLevelItems({item(tr("General")), browser, item(tr("Search Bar")),
                               item(tr("Search Basket")), item(tr("Service Database"))});
     tvMenu->expandAll();
+    tvMenu->setFixedWidth(MenuWidth);
+    connect(tvMenu, &QTreeWidget::currentItemChanged, this, [this] { tvMenuChange(); });
+}
+
+// Measuring text loads the font database, which a start into the tray never needs: the sizes
+// that depend on the font wait for the first showing.
+void TfrmOptions::fitToFont() {
     // Wider than usual when the font needs it: no item's text is cut off.
     int widest = 0;
     for (QTreeWidgetItemIterator it(tvMenu); *it; ++it) {
@@ -110,7 +117,7 @@ void TfrmOptions::createMenu() {
                                       depth * tvMenu->indentation());
     }
     tvMenu->setFixedWidth(std::max(MenuWidth, widest + 2 * tvMenu->frameWidth() + MenuSlack));
-    connect(tvMenu, &QTreeWidget::currentItemChanged, this, [this] { tvMenuChange(); });
+    lstHostTargets->setFixedHeight(lstHostTargets->fontMetrics().height() * 5);
 }
 
 void TfrmOptions::createPages() {
