@@ -54,6 +54,11 @@ class LocalServer:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
+                # Browsers ask every site for its icon on their own, at a time of their choosing;
+                # it says nothing about what the extension did.
+                if self.path == "/favicon.ico":
+                    self.send_error(404)
+                    return
                 server.paths.append(self.path)
                 if self.path == "/words.html":
                     body = LocalServer.PAGE % html.escape(WORD)
