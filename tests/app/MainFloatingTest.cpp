@@ -151,6 +151,7 @@ TEST_F(MainFloatingTest, TheBarComesBackWithItsStoredSelection) {
     storeSetting(u"BarLastSelectedName"_s, u"Dictionaries"_s);
     storeSetting(u"BarLastSelected"_s, u"http://a.example/?q=$s\x1fhttp://b.example/?q=$s"_s);
     start();
+    ctx().searchBar()->runBarShow();
     auto* status = barWindow()->findChild<QLineEdit*>(u"txtStatusBar"_s);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text().toLower(), u"selected group: dictionaries"_s);
