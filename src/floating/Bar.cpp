@@ -50,8 +50,8 @@ TfrmBar::TfrmBar(AppContext& ctx, QWidget* parent)
     m_actions = new ActionList(this, nullptr);
     m_fade = new BarFade(*this);
     createActions();
-    createControls();
     createMenu();
+    setStatus(tr("selected service: none"));
 
     timeInactive = new QTimer(this);
     timeInactive->setObjectName(QStringLiteral("timeInactive"));
@@ -111,6 +111,20 @@ void TfrmBar::createActions() {
         [this] { actBarSelectNoneExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
 }
 
+// The line edits lay out their text as they are made, and the first text laid out loads the font
+// database: the controls wait for the first showing, so that a start into the tray does none of
+// that work.
+void TfrmBar::ensureControls() {
+    if (!cbMain)
+        createControls();
+}
+
+void TfrmBar::setVisible(bool visible) {
+    if (visible)
+        ensureControls();
+    QWidget::setVisible(visible);
+}
+
 void TfrmBar::createControls() {
     cbMain = new QFrame(this);
     cbMain->setObjectName(QStringLiteral("cbMain"));
@@ -166,7 +180,7 @@ void TfrmBar::createControls() {
     QPalette white = txtStatusBar->palette();
     white.setColor(QPalette::Base, Qt::white);
     txtStatusBar->setPalette(white);
-    setStatus(tr("selected service: none"));
+    setStatus(m_statusText);
 
     for (QWidget* control :
          {pnlMain, static_cast<QWidget*>(btnShowMenu), static_cast<QWidget*>(txtStatusBar)})
@@ -217,6 +231,8 @@ void TfrmBar::createMenu() {
 }
 
 void TfrmBar::layoutControls() {
+    if (!cbMain)
+        return;
     const int w = width();
     const int h = height();
     cbMain->setGeometry(0, 0, w, h - StatusHeight + 1);
@@ -233,7 +249,10 @@ void TfrmBar::resizeEvent(QResizeEvent* event) {
 
 void TfrmBar::setStatus(const QString& text) {
     // The status line shows its text in lower case.
-    txtStatusBar->setText(text.toLower());
+    m_statusText = text.toLower();
+    if (!txtStatusBar)
+        return;
+    txtStatusBar->setText(m_statusText);
     // A long text shows its beginning, not its end.
     txtStatusBar->setCursorPosition(0);
 }

@@ -50,6 +50,9 @@ public:
     // The services manager's tree and its Open command. Until they are given, "Select Service"
     // and "Load" > "Open.." stay hidden.
     void setDatabaseTree(TServiceTree* tree, QAction* fileOpen);
+    // Makes the controls now; otherwise the first showing makes them.
+    void ensureControls();
+    void setVisible(bool visible) override;
 
     // Adds the text to the term list and looks it up in every selected query.
     void submitText(const QString& text);
@@ -152,6 +155,8 @@ private:
     QTimer* timeQuick = nullptr;
     BarFade* m_fade = nullptr;
 
+    // The status line's text, kept while the controls are not made yet.
+    QString m_statusText;
     QStringList m_selectedQueries;
     // Parallel to m_selectedQueries while filled from the menu; empty after a restart.
     QStringList m_selectedCharsets;

@@ -200,10 +200,11 @@ bool TfrmBar::mQkAddKeyDown(QKeyEvent* event) {
 }
 
 bool TfrmBar::textAreaShown() const {
-    return !mQkAdd->isHidden();
+    return mQkAdd && !mQkAdd->isHidden();
 }
 
 void TfrmBar::actBarToggleTextAreaExecute() {
+    ensureControls();
     const bool toTextArea = !textAreaShown();
     if (toTextArea) {
         // Grows upwards: the bottom edge stays where it was.
@@ -250,6 +251,7 @@ void TfrmBar::txtStatusBarEnter() {
 }
 
 void TfrmBar::focusInput() {
+    ensureControls();
     if (textAreaShown())
         mQkAdd->setFocus();
     else

@@ -224,6 +224,7 @@ void TfrmBar::timeQuickTimer() {
 }
 
 void TfrmBar::showWithText(const QString& text) {
+    ensureControls();
     TempCancel();
     if (!isVisible())
         m_actions->execute(actBarShow);

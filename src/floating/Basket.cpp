@@ -49,6 +49,36 @@ TfrmBasket::TfrmBasket(AppContext& ctx, QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
+    timeInactive = new QTimer(this);
+    timeInactive->setObjectName(u"timeInactive"_s);
+    timeInactive->setSingleShot(true);
+    connect(timeInactive, &QTimer::timeout, this, &TfrmBasket::timeInactiveTimer);
+
+    m_actions = new ActionList(this, nullptr);
+    createActions();
+    createMenu();
+
+    setMinimumSize(1, 1);
+    resize(OuterSize);
+    const QWidget* main = m_ctx.hasWindows() ? dynamic_cast<QWidget*>(&m_ctx.windows()) : nullptr;
+    if (main)
+        move(main->frameGeometry().center() - rect().center());
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FloatingWindow::applyOpacity(*this, true, CreationOpacity);
+    m_ctx.setSearchBasket(this);
+}
+
+TfrmBasket::~TfrmBasket() {
+    m_ctx.setSearchBasket(nullptr);
+}
+
+// A text edit lays out its empty document as it is made, and the first text laid out loads the
+// font database: the drop target waits for the first showing, so that a start into the tray does
+// none of that work.
+void TfrmBasket::ensureControls() {
+    if (rtfTarget)
+        return;
     rtfTarget = new QPlainTextEdit(this);
     rtfTarget->setObjectName(u"rtfTarget"_s);
     rtfTarget->setFrameShape(QFrame::NoFrame);
@@ -75,29 +105,12 @@ TfrmBasket::TfrmBasket(AppContext& ctx, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rtfTarget);
-
-    timeInactive = new QTimer(this);
-    timeInactive->setObjectName(u"timeInactive"_s);
-    timeInactive->setSingleShot(true);
-    connect(timeInactive, &QTimer::timeout, this, &TfrmBasket::timeInactiveTimer);
-
-    m_actions = new ActionList(this, nullptr);
-    createActions();
-    createMenu();
-
-    setMinimumSize(1, 1);
-    resize(OuterSize);
-    const QWidget* main = m_ctx.hasWindows() ? dynamic_cast<QWidget*>(&m_ctx.windows()) : nullptr;
-    if (main)
-        move(main->frameGeometry().center() - rect().center());
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    FloatingWindow::applyOpacity(*this, true, CreationOpacity);
-    m_ctx.setSearchBasket(this);
 }
 
-TfrmBasket::~TfrmBasket() {
-    m_ctx.setSearchBasket(nullptr);
+void TfrmBasket::setVisible(bool visible) {
+    if (visible)
+        ensureControls();
+    QWidget::setVisible(visible);
 }
 
 void TfrmBasket::createActions() {

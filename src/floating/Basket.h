@@ -26,6 +26,9 @@ public:
     bool basketShown() const override { return isVisible(); }
     void FormDeactivate() override;
     void ApplyWindowSettings() override;
+    // Makes the drop target now; otherwise the first showing makes it.
+    void ensureControls();
+    void setVisible(bool visible) override;
 
     QAction* actBasketShow = nullptr;
     QAction* actBasketToggleStayOnTop = nullptr;

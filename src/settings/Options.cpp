@@ -68,15 +68,23 @@ TfrmOptions::TfrmOptions(AppContext& ctx)
     setObjectName(u"frmOptions"_s);
     setWindowTitle(tr("Options"));
     setModal(false);
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this,
+            [this] { m_ctx.shell().openUrl(helpAddress(u"options"_s)); });
+    m_ctx.setOptionsDialog(this);
+}
+
+// The pages' line edits lay out their text as they are made, and the first text laid out loads
+// the font database: the content waits for the first showing, so that a start into the tray does
+// none of that work.
+void TfrmOptions::ensureControls() {
+    if (tvMenu)
+        return;
     createMenu();
     createPages();
     createFormButtons();
     bindServicesManager();
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this,
-            [this] { m_ctx.shell().openUrl(helpAddress(u"options"_s)); });
     FormCreate();
-    m_ctx.setOptionsDialog(this);
 }
 
 TfrmOptions::~TfrmOptions() {
@@ -102,6 +110,7 @@ void TfrmOptions::tvMenuChange() {
 
 void TfrmOptions::setVisible(bool visible) {
     if (visible && !isVisible()) {
+        ensureControls();
         bindServicesManager();
         FormShow();
         if (!m_placed) {

@@ -33,6 +33,8 @@ public:
     bool RemoveMenuExts();
     bool CreateMenuExts();
 
+    // Makes the pages now; otherwise the first showing makes them.
+    void ensureControls();
     void setVisible(bool visible) override;
     void reject() override;
 

@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -151,9 +154,35 @@ TEST_F(MainFloatingTest, TheBarComesBackWithItsStoredSelection) {
     storeSetting(u"BarLastSelectedName"_s, u"Dictionaries"_s);
     storeSetting(u"BarLastSelected"_s, u"http://a.example/?q=$s\x1fhttp://b.example/?q=$s"_s);
     start();
+    ctx().searchBar()->runBarShow();
     auto* status = barWindow()->findChild<QLineEdit*>(u"txtStatusBar"_s);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text().toLower(), u"selected group: dictionaries"_s);
+}
+
+// Text controls lay out their text as they are made, and that loads the font database: a start
+// into the tray makes none of them, each window makes its own at its first showing.
+TEST_F(MainFloatingTest, TextControlsAreMadeAtTheFirstShowingNotAtAStartIntoTheTray) {
+    start();
+    ASSERT_NE(ctx().optionsDialog(), nullptr);
+    struct Window {
+        QWidget* widget;
+        std::function<void()> show;
+    };
+    const Window windows[] = {{barWindow(), [this] { bar().runBarShow(); }},
+                              {basketWindow(), [this] { basket().runBasketShow(); }},
+                              {ctx().optionsDialog(), [this] { run("actShowOptions"); }}};
+    const auto textControls = [](const QWidget* window) {
+        return window->findChildren<QLineEdit*>().size() +
+               window->findChildren<QPlainTextEdit*>().size();
+    };
+    for (const Window& window : windows) {
+        const QString name = window.widget->objectName();
+        EXPECT_EQ(textControls(window.widget), 0) << qPrintable(name);
+        window.show();
+        EXPECT_TRUE(window.widget->isVisible()) << qPrintable(name);
+        EXPECT_GT(textControls(window.widget), 0) << qPrintable(name);
+    }
 }
 
 } // namespace

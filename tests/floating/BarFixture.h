@@ -29,6 +29,7 @@ protected:
     ~BarFixture() override { m_ownBar.reset(); }
 
     template <typename Control> Control* barControl(const char* name) {
+        bar->ensureControls();
         auto* found = bar->findChild<Control*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << "the bar has no " << name;
         return found;

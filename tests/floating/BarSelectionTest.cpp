@@ -43,6 +43,7 @@ protected:
         ctx().settings().InitSettings();
         auto fresh = std::make_unique<TfrmBar>(ctx());
         fresh->restoreSelection();
+        fresh->ensureControls();
         return fresh;
     }
     std::optional<QString> stored(const char* name) {

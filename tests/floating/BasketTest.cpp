@@ -60,7 +60,10 @@ protected:
         basket = std::make_unique<TfrmBasket>(ctx());
     }
 
-    QPlainTextEdit* target() { return basket->findChild<QPlainTextEdit*>(u"rtfTarget"_s); }
+    QPlainTextEdit* target() {
+        basket->ensureControls();
+        return basket->findChild<QPlainTextEdit*>(u"rtfTarget"_s);
+    }
     QWidget* dropSite() { return target()->viewport(); }
     QStringList terms() { return main().terms().terms(); }
     QMenu* menu() { return basket->findChild<QMenu*>(u"pmBasket"_s); }

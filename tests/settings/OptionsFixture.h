@@ -26,6 +26,7 @@ protected:
         auto* dialog = qobject_cast<TfrmOptions*>(ctx().optionsDialog());
         if (!dialog)
             throw std::runtime_error("no Options dialog");
+        dialog->ensureControls();
         return *dialog;
     }
     // Shows the dialog through the main window's command, as its menu entries do.
