@@ -49,6 +49,8 @@ double optionsShow(const QString& dataDir) {
     AppContext ctx(std::move(platform), dataDir);
     ctx.settings().InitSettings();
     TfrmOptions dialog(ctx);
+    // As in the program, which makes the dialog's controls while it is idle after start-up.
+    dialog.ensureControls();
     bench::settle();
     const double ms = showAndPaint(dialog);
     if (!recorded->shown.isEmpty())

@@ -242,9 +242,17 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
             std::fputs("vorlix: ready\n", stderr);
             std::fflush(stderr);
         });
-    QTimer::singleShot(EngineWarmUpDelayMs, main, [main] {
+    QTimer::singleShot(EngineWarmUpDelayMs, main, [main, &ctx] {
         if (auto* pane = qobject_cast<LazyBrowser*>(main->brwWeb()))
             pane->warmUp();
+        // The text controls the fixed windows left out of the start are made now, while the
+        // program is idle, so that a first showing need not wait for them.
+        if (auto* bar = ctx.fixedWindow<TfrmBar>())
+            bar->ensureControls();
+        if (auto* basket = ctx.fixedWindow<TfrmBasket>())
+            basket->ensureControls();
+        if (auto* options = ctx.fixedWindow<TfrmOptions>())
+            options->ensureControls();
     });
     // The first-lookup benchmark clicks Go this long after start-up, on a clock it can compare.
     if (const int lookupAfterMs = qEnvironmentVariableIntValue("VORLIX_BENCH_LOOKUP_AFTER_MS"))
