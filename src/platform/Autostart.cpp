@@ -8,7 +8,7 @@
 
 namespace {
 
-// The Exec line quotes the path as the desktop entry specification asks: inside double quotes,
+// The Exec line quotes the path as desktop entries require: inside double quotes,
 // with '"', '`', '$' and '\' escaped by a backslash.
 QString quotedExecArgument(const QString& path) {
     QString quoted;
