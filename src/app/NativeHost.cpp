@@ -82,14 +82,18 @@ public:
         : m_storePath(MenuExtStore::defaultPath(Paths::configHome()))
         , m_codepage(makeSystemCodepage())
         , m_input(STDIN_FILENO, QSocketNotifier::Read) {
-        m_hooks.entries = [this] { return refreshEntries(); };
+        // Changes are watched from the first list on: before it, the browser has nothing to
+        // update, and the store is read once, for the answer.
+        m_hooks.entries = [this] {
+            m_lastSent = refreshEntries();
+            m_poll.start(PollIntervalMs);
+            return m_lastSent;
+        };
         m_hooks.forwardTerm = [](const QString& text, QString* error) {
             return forwardTerm(text, error);
         };
         QObject::connect(&m_input, &QSocketNotifier::activated, &m_input, [this] { readInput(); });
-        m_lastSent = refreshEntries();
         QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { poll(); });
-        m_poll.start(PollIntervalMs);
     }
 
 private:
@@ -113,8 +117,6 @@ private:
             const QJsonObject reply = NativeMessaging::handleRequest(*payload, m_hooks);
             if (!send(reply))
                 return;
-            if (reply.value("type"_L1) == "entries"_L1)
-                m_lastSent = reply;
         }
         if (m_reader.tooLarge()) {
             send(NativeMessaging::tooLargeMessage(m_reader.refusedLength()));

@@ -134,15 +134,19 @@ bool RemoveMenuExts(const QString& storePath, QString* error) {
     if (!store.load(error))
         return false;
     const QStringList names = store.keyNames();
+    bool removed = false;
     for (const QString& name : names) {
         const MenuExtKey* key = store.key(name);
         if (!key->hasValue(QString::fromLatin1(MenuExt::MarkerValue)))
             continue;
         const QString page = key->defaultValue();
         store.deleteKey(name);
+        removed = true;
         // Only a page of ours: the key's value is never a licence to delete any file.
         if (page.endsWith(u".htm"_s))
             QFile::remove(page);
     }
-    return store.save(error);
+    // Nothing of ours there: the file stays as it is (or absent), and the host watching it is
+    // not woken for nothing.
+    return !removed || store.save(error);
 }

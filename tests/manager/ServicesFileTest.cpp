@@ -27,6 +27,14 @@ protected:
         run(window->actFileOpen);
         return shown;
     }
+    // Serves a database of that shape from server as "/db.vrd"; its address.
+    QString serveDatabase(LocalHttpServer& server, const QString& shape) {
+        LocalHttpServer::Response response;
+        response.contentType = "application/xml";
+        response.body = databaseBytes(shape);
+        server.setResponse("/db.vrd", response);
+        return server.url(u"/db.vrd"_s).toString();
+    }
     // A file path under which nothing can be written: its folder is a file.
     QString unwritable(const QString& name) {
         QFile blocker(path(u"blocker"_s));
@@ -84,11 +92,7 @@ TEST_F(ServicesFileTest, YesSavesUnderTheChosenNameBeforeNew) {
 
 TEST_F(ServicesFileTest, OpenShowsTheAddressAfterARemoteDatabaseAndThePathAfterALocalOne) {
     LocalHttpServer server;
-    LocalHttpServer::Response response;
-    response.contentType = "application/xml";
-    response.body = databaseBytes(u"r1,r2"_s);
-    server.setResponse("/db.vrd", response);
-    const QString url = server.url(u"/db.vrd"_s).toString();
+    const QString url = serveDatabase(server, u"r1,r2"_s);
 
     window->open(url);
     EXPECT_EQ(describe(tree()), u"r1,r2"_s);
@@ -106,11 +110,7 @@ TEST_F(ServicesFileTest, OpenShowsTheAddressAfterARemoteDatabaseAndThePathAfterA
 
 TEST_F(ServicesFileTest, ARemoteDatabaseIsKeptInTheDataFolder) {
     LocalHttpServer server;
-    LocalHttpServer::Response response;
-    response.contentType = "application/xml";
-    response.body = databaseBytes(u"F[a],b"_s);
-    server.setResponse("/db.vrd", response);
-    const QString url = server.url(u"/db.vrd"_s).toString();
+    const QString url = serveDatabase(server, u"F[a],b"_s);
 
     window->open(url);
     EXPECT_TRUE(dialogs().shown.isEmpty()) << qPrintable(dialogs().texts().join(u'\n'));
@@ -124,11 +124,7 @@ TEST_F(ServicesFileTest, ARemoteDatabaseIsKeptInTheDataFolder) {
 
 TEST_F(ServicesFileTest, ARemoteDatabaseWithoutADataFolderLoadsButSaysSo) {
     LocalHttpServer server;
-    LocalHttpServer::Response response;
-    response.contentType = "application/xml";
-    response.body = databaseBytes(u"F[a],b"_s);
-    server.setResponse("/db.vrd", response);
-    const QString url = server.url(u"/db.vrd"_s).toString();
+    const QString url = serveDatabase(server, u"F[a],b"_s);
     const QString before = setting(Setting::LastOpenedServiceDatabase);
     const QString beforeUrl = setting(Setting::LastOpenedServiceDatabaseURL);
     ASSERT_TRUE(QDir(context.dataDir()).removeRecursively());
