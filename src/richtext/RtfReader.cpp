@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -44,32 +46,41 @@ constexpr qint64 NumberLimit = 1'000'000'000;
 
 QTextListFormat::Style styleOfNumbering(int nfc) {
     switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    default: return QTextListFormat::ListDisc;
+    case 0:
+        return QTextListFormat::ListDecimal;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDisc;
     }
 }
 
+// Destinations whose content is never text of the document.
 bool isSkippedDestination(QByteArrayView word) {
-    static const char* const skipped[] = {
-        "annotation", "atnauthor", "atnid",    "author",   "bkmkend",   "bkmkstart",
-        "buptim",     "comment",   "creatim",  "datastore", "docvar",   "doccomm",
-        "falt",       "fldinst",   "filetbl",  "footer",   "footerf",   "footerl",
-        "footerr",    "footnote",  "ftncn",    "ftnsep",   "ftnsepc",   "generator",
-        "header",     "headerf",   "headerl",  "headerr",  "info",      "keywords",
-        "latentstyles", "listtext", "nonshppict", "object", "objdata",  "operator",
-        "panose",     "pgdsctbl",  "pict",     "pntext",   "pntxta",    "pntxtb",
-        "printim",    "private",   "revtbl",   "revtim",   "rsidtbl",   "shpinst",
-        "stylesheet", "subject",   "template", "themedata", "title",    "userprops",
-        "xmlnstbl",   "colorschememapping", "mmathPr", "wgrffmtfilter", "xe", "tc",
+    static const std::unordered_set<std::string_view> skipped = {
+        "annotation", "atnauthor",     "atnid",        "author",
+        "bkmkend",    "bkmkstart",     "buptim",       "comment",
+        "creatim",    "datastore",     "docvar",       "doccomm",
+        "falt",       "fldinst",       "filetbl",      "footer",
+        "footerf",    "footerl",       "footerr",      "footnote",
+        "ftncn",      "ftnsep",        "ftnsepc",      "generator",
+        "header",     "headerf",       "headerl",      "headerr",
+        "info",       "keywords",      "latentstyles", "listtext",
+        "nonshppict", "object",        "objdata",      "operator",
+        "panose",     "pgdsctbl",      "pict",         "pntext",
+        "pntxta",     "pntxtb",        "printim",      "private",
+        "revtbl",     "revtim",        "rsidtbl",      "shpinst",
+        "stylesheet", "subject",       "template",     "themedata",
+        "title",      "userprops",     "xmlnstbl",     "colorschememapping",
+        "mmathPr",    "wgrffmtfilter", "xe",           "tc",
     };
-    for (const char* name : skipped)
-        if (word == QByteArrayView(name))
-            return true;
-    return false;
+    return skipped.contains(std::string_view(word.data(), size_t(word.size())));
 }
 
 class Parser {
@@ -155,7 +166,8 @@ QTextCharFormat Parser::charFormat(const CharState& chars) const {
     format.setFontUnderline(chars.underline);
     format.setFontStrikeOut(chars.strike);
     const int font = chars.font >= 0 ? chars.font : m_defaultFont;
-    if (const auto found = m_fonts.find(font); found != m_fonts.end() && !found->second.family.isEmpty())
+    if (const auto found = m_fonts.find(font);
+        found != m_fonts.end() && !found->second.family.isEmpty())
         format.setFontFamilies({found->second.family});
     if (chars.halfPoints > 0)
         format.setFontPointSize(chars.halfPoints / 2.0);
@@ -486,8 +498,8 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
         para.alignment = Qt::AlignJustify;
     } else if (word == "ls" && number > 0) {
         const auto override = m_overrides.find(number);
-        const auto list = override == m_overrides.end() ? m_lists.end()
-                                                        : m_lists.find(override->second);
+        const auto list =
+            override == m_overrides.end() ? m_lists.end() : m_lists.find(override->second);
         para.list = list == m_lists.end() ? QTextListFormat::ListDisc : list->second.style;
     } else if (word == "ansicpg" && number > 0) {
         m_ansiCodePage = number;
@@ -507,10 +519,10 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
         m_out.endParagraph(para);
     } else {
         static const std::pair<const char*, char16_t> characters[] = {
-            {"line", 0x2028},    {"tab", u'\t'},      {"cell", u'\t'},     {"emdash", 0x2014},
-            {"endash", 0x2013},  {"bullet", 0x2022},  {"lquote", 0x2018},  {"rquote", 0x2019},
-            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-            {"enspace", 0x2002}, {"qmspace", 0x2005},
+            {"line", 0x2028},      {"tab", u'\t'},        {"cell", u'\t'},     {"emdash", 0x2014},
+            {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},
+            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002},
+            {"qmspace", 0x2005},
         };
         for (const auto& [name, unit] : characters) {
             if (word == QByteArrayView(name)) {
@@ -532,7 +544,9 @@ void Parser::controlSymbol(char symbol) {
     switch (symbol) {
     case '\\':
     case '{':
-    case '}': text(symbol); break;
+    case '}':
+        text(symbol);
+        break;
     case '~':
         if (s.destination == Destination::Text) {
             syncFormat();
@@ -552,7 +566,8 @@ void Parser::controlSymbol(char symbol) {
             m_out.endParagraph(s.para);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -583,8 +598,11 @@ void Parser::hexByte() {
         syncFormat();
         m_out.appendCodepageByte(byte, textCodepage());
         break;
-    case Destination::FontTable: m_fontName.append(byte); break;
-    default: break;
+    case Destination::FontTable:
+        m_fontName.append(byte);
+        break;
+    default:
+        break;
     }
 }
 
@@ -602,8 +620,11 @@ void Parser::text(char byte) {
             m_out.appendChar(char16_t(byte));
         break;
     case Destination::FontTable:
-    case Destination::ColorTable: tableText(byte); break;
-    default: break;
+    case Destination::ColorTable:
+        tableText(byte);
+        break;
+    default:
+        break;
     }
 }
 

@@ -62,7 +62,8 @@ public:
             else if (u >= 0x20 && u < 0x80)
                 raw(QByteArray(1, char(u)));
             else
-                raw(QByteArray("\\u" + QByteArray::number(u > 32767 ? int(u) - 65536 : int(u)) + " ?"));
+                raw(QByteArray("\\u" + QByteArray::number(u > 32767 ? int(u) - 65536 : int(u)) +
+                               " ?"));
         }
     }
     QByteArray take() { return std::move(m_bytes); }
@@ -143,7 +144,8 @@ void Writer::header() {
         m_out.raw("{");
         m_out.word("f", int(i));
         m_out.raw("\\fnil\\fcharset0 ");
-        m_out.text(m_fonts[i]);
+        // A semicolon would end the entry early.
+        m_out.text(QString(m_fonts[i]).remove(u';'));
         m_out.raw(";}");
     }
     m_out.raw("}");

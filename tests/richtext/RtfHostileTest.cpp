@@ -18,6 +18,10 @@ QByteArray repeated(const char* piece, int count) {
     return QByteArray(piece).repeated(count);
 }
 
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RtfHostileInput : public testing::TestWithParam<HostileCase> {};
 
 // Each input finishes with what can be read; none may crash, hang or exhaust memory.
@@ -62,15 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\\rtf1{\\colortbl;\\red999\\green-5\\blue1;}\\cf99\\f-3\\cb-1 a\\cf1 b}",
                     QStringLiteral("ab")},
         HostileCase{"ManyCodePages",
-                    "{\\rtf1" + [] {
-                        QByteArray many;
-                        for (int i = 0; i < 2000; ++i)
-                            many += "\\ansicpg" + QByteArray::number(1000 + i) + "\\'41";
-                        return many;
-                    }() + "}",
+                    "{\\rtf1" +
+                        [] {
+                            QByteArray many;
+                            for (int i = 0; i < 2000; ++i)
+                                many += "\\ansicpg" + QByteArray::number(1000 + i) + "\\'41";
+                            return many;
+                        }() +
+                        "}",
                     QString(2000, u'A')},
-        HostileCase{"ManyFonts",
-                    "{\\rtf1{\\fonttbl" + repeated("{\\f7 Name;}", 50000) + "}\\f7 a}",
+        HostileCase{"ManyFonts", "{\\rtf1{\\fonttbl" + repeated("{\\f7 Name;}", 50000) + "}\\f7 a}",
                     QStringLiteral("a")},
         HostileCase{"NulAndControlBytes",
                     QByteArray("{\\rtf1 a\0\x01\x1f b}", sizeof("{\\rtf1 a\0\x01\x1f b}") - 1),
@@ -82,15 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RtfHostileInput, FiveMegabytesOfFormattedText) {
     const QByteArray paragraph = "Some words {\\b in bold} and {\\i\\cf1 more}\\par\r\n";
     const int count = 5 * 1024 * 1024 / int(paragraph.size());
-    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red1\\green2\\blue3;}" +
-                           paragraph.repeated(count) + "last}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\colortbl;\\red1\\green2\\blue3;}" + paragraph.repeated(count) + "last}";
     const RtfReadResult result = RtfReader::read(rtf);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.document->blockCount(), count + 1);
     EXPECT_EQ(result.document->begin().text(), QStringLiteral("Some words in bold and more"));
     EXPECT_EQ(result.document->lastBlock().text(), QStringLiteral("last"));
-    EXPECT_EQ(describe(formatOf(*result.document, QStringLiteral("bold")), *result.document).left(4),
-              QStringLiteral("b..."));
+    EXPECT_EQ(
+        describe(formatOf(*result.document, QStringLiteral("bold")), *result.document).left(4),
+        QStringLiteral("b..."));
 }
 
 TEST(RtfHostileInput, FiveMegabytesInOneParagraph) {

@@ -50,6 +50,10 @@ void checkChars(const QTextDocument& document, const std::vector<CharExpect>& ex
     }
 }
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RtfReaderCases : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(RtfReaderCases, ReadsTextAndFormats) {
@@ -73,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LastParagraphWithoutPar", "{\\rtf1 one\\par two}", QStringLiteral("one\ntwo")},
         ReadCase{"EmptyParagraphKept", "{\\rtf1 one\\par\\par two\\par}",
                  QStringLiteral("one\n\ntwo")},
-        ReadCase{"BoldRunInGroup", "{\\rtf1 a{\\b bold}c}", QStringLiteral("aboldc"),
+        ReadCase{"BoldRunInGroup",
+                 "{\\rtf1 a{\\b bold}c}",
+                 QStringLiteral("aboldc"),
                  {{QStringLiteral("a"), QStringLiteral("....")},
                   {QStringLiteral("bold"), QStringLiteral("b...")},
                   {QStringLiteral("c"), QStringLiteral("....")}}},
@@ -82,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("onoff"),
                  {{QStringLiteral("on"), QStringLiteral("bius")},
                   {QStringLiteral("off"), QStringLiteral("....")}}},
-        ReadCase{"UnderlineZeroAndItalic", "{\\rtf1 {\\ul u\\ul0 n}{\\i i}}",
+        ReadCase{"UnderlineZeroAndItalic",
+                 "{\\rtf1 {\\ul u\\ul0 n}{\\i i}}",
                  QStringLiteral("uni"),
                  {{QStringLiteral("u"), QStringLiteral("..u.")},
                   {QStringLiteral("n"), QStringLiteral("....")},
@@ -97,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("z"), {}, QStringLiteral("Arial")}}},
         ReadCase{"FontTableWithoutInnerGroups",
                  "{\\rtf1{\\fonttbl\\f0\\fnil Courier New;\\f1\\fnil Arial;}\\f1 a}",
-                 QStringLiteral("a"), {{QStringLiteral("a"), {}, QStringLiteral("Arial")}}},
-        ReadCase{"SizeInHalfPoints", "{\\rtf1 n{\\fs36 big}{\\fs17 odd}}",
+                 QStringLiteral("a"),
+                 {{QStringLiteral("a"), {}, QStringLiteral("Arial")}}},
+        ReadCase{"SizeInHalfPoints",
+                 "{\\rtf1 n{\\fs36 big}{\\fs17 odd}}",
                  QStringLiteral("nbigodd"),
                  {{QStringLiteral("n"), {}, {}, 12},
                   {QStringLiteral("big"), {}, {}, 18},
@@ -109,22 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("redyellowboth"),
                  {{QStringLiteral("red"), {}, {}, 0, QStringLiteral("#ff0000")},
                   {QStringLiteral("yellow"), {}, {}, 0, {}, QStringLiteral("#ffff00")},
-                  {QStringLiteral("both"), {}, {}, 0, QStringLiteral("#ff0000"),
+                  {QStringLiteral("both"),
+                   {},
+                   {},
+                   0,
+                   QStringLiteral("#ff0000"),
                    QStringLiteral("#ffff00")}}},
-        ReadCase{"Alignment",
-                 "{\\rtf1\\qc centre\\par\\pard\\qr right\\par\\pard\\qj just\\par\\pard left\\par}",
-                 QStringLiteral("centre\nright\njust\nleft"),
-                 {},
-                 {QStringLiteral("center"), QStringLiteral("right"), QStringLiteral("justify"),
-                  QStringLiteral("left")}},
-        ReadCase{"BulletsTheOlderWay",
-                 "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
-                 "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
-                 "\\fi-200\\li200 one\\par{\\pntext\\f1\\'B7\\tab}two\\par\\pard after\\par}",
-                 QStringLiteral("one\ntwo\nafter"),
-                 {},
-                 {QStringLiteral("left disc"), QStringLiteral("left disc"),
-                  QStringLiteral("left")}},
+        ReadCase{
+            "Alignment",
+            "{\\rtf1\\qc centre\\par\\pard\\qr right\\par\\pard\\qj just\\par\\pard left\\par}",
+            QStringLiteral("centre\nright\njust\nleft"),
+            {},
+            {QStringLiteral("center"), QStringLiteral("right"), QStringLiteral("justify"),
+             QStringLiteral("left")}},
+        ReadCase{
+            "BulletsTheOlderWay",
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+            "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+            "\\fi-200\\li200 one\\par{\\pntext\\f1\\'B7\\tab}two\\par\\pard after\\par}",
+            QStringLiteral("one\ntwo\nafter"),
+            {},
+            {QStringLiteral("left disc"), QStringLiteral("left disc"), QStringLiteral("left")}},
         ReadCase{"ListTableBulletsAndNumbers",
                  "{\\rtf1{\\*\\listtable"
                  "{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}"
@@ -139,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {QStringLiteral("left disc"), QStringLiteral("center decimal"),
                   QStringLiteral("left")}},
-        ReadCase{"UnicodeWithFallback",
-                 "{\\rtf1 caf\\u233 e!\\uc2\\u1078 xx\\uc0\\u1078 y}",
+        ReadCase{"UnicodeWithFallback", "{\\rtf1 caf\\u233 e!\\uc2\\u1078 xx\\uc0\\u1078 y}",
                  QStringLiteral("caf\u00e9!\u0436\u0436y")},
         ReadCase{"UnicodeFallbackAsHexByte", "{\\rtf1 caf\\u233\\'e9}", Cafe},
         ReadCase{"SurrogatePair", "{\\rtf1 \\u-10179 ?\\u-8704 ?}",
@@ -157,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("\u3042")},
         ReadCase{"UnknownCodePageReadsAs1252", "{\\rtf1\\ansi\\ansicpg99999 \\'e9}",
                  QStringLiteral("\u00e9")},
-        ReadCase{"NestedGroups", "{\\rtf1 a{b{\\i c{\\b d}}e}f}", QStringLiteral("abcdef"),
+        ReadCase{"NestedGroups",
+                 "{\\rtf1 a{b{\\i c{\\b d}}e}f}",
+                 QStringLiteral("abcdef"),
                  {{QStringLiteral("b"), QStringLiteral("....")},
                   {QStringLiteral("c"), QStringLiteral(".i..")},
                   {QStringLiteral("d"), QStringLiteral("bi..")},
@@ -181,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(RtfReader, RefusesWhatIsNotRtf) {
-    for (const QByteArray& bytes : {QByteArray("plain text"), QByteArray(), QByteArray("{\\rt"),
-                                    QByteArray(" {\\rtf1 x}")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("plain text"), QByteArray(), QByteArray("{\\rt"), QByteArray(" {\\rtf1 x}")}) {
         EXPECT_FALSE(RtfReader::isRtf(bytes));
         const RtfReadResult result = RtfReader::read(bytes);
         EXPECT_FALSE(result.ok());
@@ -210,17 +225,18 @@ TEST(RtfReader, ReadsAWordProcessorsDocument) {
               (QStringList{QStringLiteral("center"), QStringLiteral("justify"),
                            QStringLiteral("left"), QStringLiteral("left disc"),
                            QStringLiteral("left disc"), QStringLiteral("right")}));
-    checkChars(document,
-               {{QStringLiteral("Title"), QStringLiteral("b..."), QStringLiteral("Liberation Sans"), 16},
-                {QStringLiteral("Plain"), QStringLiteral("...."), QStringLiteral("Liberation Serif"), 12},
-                {QStringLiteral("bold"), QStringLiteral("b...")},
-                {QStringLiteral("italic"), QStringLiteral(".i..")},
-                {QStringLiteral("underlined"), QStringLiteral("..u.")},
-                {QStringLiteral("struck"), QStringLiteral("...s")},
-                {QStringLiteral("Red"), QStringLiteral("...."), QStringLiteral("Liberation Serif"), 14,
-                 QStringLiteral("#c9211e"), QStringLiteral("#ffff00")},
-                {QStringLiteral("First"), QStringLiteral("....")},
-                {QStringLiteral("\u0416"), {}, QStringLiteral("Liberation Serif")}});
+    checkChars(
+        document,
+        {{QStringLiteral("Title"), QStringLiteral("b..."), QStringLiteral("Liberation Sans"), 16},
+         {QStringLiteral("Plain"), QStringLiteral("...."), QStringLiteral("Liberation Serif"), 12},
+         {QStringLiteral("bold"), QStringLiteral("b...")},
+         {QStringLiteral("italic"), QStringLiteral(".i..")},
+         {QStringLiteral("underlined"), QStringLiteral("..u.")},
+         {QStringLiteral("struck"), QStringLiteral("...s")},
+         {QStringLiteral("Red"), QStringLiteral("...."), QStringLiteral("Liberation Serif"), 14,
+          QStringLiteral("#c9211e"), QStringLiteral("#ffff00")},
+         {QStringLiteral("First"), QStringLiteral("....")},
+         {QStringLiteral("\u0416"), {}, QStringLiteral("Liberation Serif")}});
 }
 
 } // namespace

@@ -121,8 +121,8 @@ TEST(RtfRoundTrip, LongParagraphIsBrokenIntoLinesWithoutChangingIt) {
 }
 
 TEST(RtfRoundTrip, EmptyDocumentAndEmptyLastParagraph) {
-    for (const QString& text : {QString(), QStringLiteral("a\n"), QStringLiteral("\n\n"),
-                                QStringLiteral("a\n\nb")}) {
+    for (const QString& text :
+         {QString(), QStringLiteral("a\n"), QStringLiteral("\n\n"), QStringLiteral("a\n\nb")}) {
         QTextDocument document;
         document.setPlainText(text);
         const RtfReadResult read = RtfReader::read(RtfWriter::write(document));

@@ -16,7 +16,8 @@ QString paragraphsText(const QTextDocument& document) {
 QString describe(const QTextCharFormat& format, const QTextDocument& document) {
     const QStringList families = format.fontFamilies().toStringList();
     const QString family = families.isEmpty() ? document.defaultFont().family() : families.first();
-    const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 12;
+    const double size =
+        format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 12;
     const auto colour = [](const QBrush& brush, bool set) {
         return set && brush.style() != Qt::NoBrush ? brush.color().name() : QStringLiteral("-");
     };
@@ -25,9 +26,10 @@ QString describe(const QTextCharFormat& format, const QTextDocument& document) {
     flags += format.fontItalic() ? u'i' : u'.';
     flags += format.fontUnderline() ? u'u' : u'.';
     flags += format.fontStrikeOut() ? u's' : u'.';
-    return QStringList{flags, family, QString::number(size),
-                       colour(format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush)),
-                       colour(format.background(), format.hasProperty(QTextFormat::BackgroundBrush))}
+    return QStringList{
+        flags, family, QString::number(size),
+        colour(format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush)),
+        colour(format.background(), format.hasProperty(QTextFormat::BackgroundBrush))}
         .join(u' ');
 }
 
@@ -58,15 +60,21 @@ QTextCharFormat formatOf(const QTextDocument& document, const QString& needle) {
 
 QString paragraphLayout(const QTextBlock& block) {
     const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    QString layout = alignment & Qt::AlignHCenter ? QStringLiteral("center")
+    QString layout = alignment & Qt::AlignHCenter   ? QStringLiteral("center")
                      : alignment & Qt::AlignJustify ? QStringLiteral("justify")
                      : alignment & Qt::AlignRight   ? QStringLiteral("right")
                                                     : QStringLiteral("left");
     if (const QTextList* list = block.textList()) {
         switch (list->format().style()) {
-        case QTextListFormat::ListDisc: layout += QStringLiteral(" disc"); break;
-        case QTextListFormat::ListDecimal: layout += QStringLiteral(" decimal"); break;
-        default: layout += QStringLiteral(" other"); break;
+        case QTextListFormat::ListDisc:
+            layout += QStringLiteral(" disc");
+            break;
+        case QTextListFormat::ListDecimal:
+            layout += QStringLiteral(" decimal");
+            break;
+        default:
+            layout += QStringLiteral(" other");
+            break;
         }
     }
     return layout;
