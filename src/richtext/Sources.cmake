@@ -4,6 +4,8 @@ add_library(vorlix_richtext SHARED
     richtext/RtfCharsets.cpp
     richtext/RtfReader.cpp
     richtext/RtfReaderOutput.cpp
+    richtext/RtfReaderTables.cpp
+    richtext/RtfReaderWords.cpp
     richtext/RtfWriter.cpp
 )
 target_link_libraries(vorlix_richtext PUBLIC vorlix_domain Qt6::Gui)
