@@ -9,8 +9,7 @@
 namespace rtf {
 
 RtfReaderOutput::RtfReaderOutput(QTextDocument& document)
-    : m_document(document)
-    , m_cursor(&document) {}
+    : m_cursor(&document) {}
 
 void RtfReaderOutput::setFormat(const QTextCharFormat& format) {
     if (format == m_format)

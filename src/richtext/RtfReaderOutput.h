@@ -61,7 +61,6 @@ private:
     void flush();
     void applyParagraph(const ParaState& para);
 
-    QTextDocument& m_document;
     QTextCursor m_cursor;
     QTextCharFormat m_format;
     QString m_pending;
