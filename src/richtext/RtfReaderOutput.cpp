@@ -14,7 +14,11 @@ RtfReaderOutput::RtfReaderOutput(QTextDocument& document)
 void RtfReaderOutput::setFormat(const QTextCharFormat& format) {
     if (format == m_format)
         return;
+    // A surrogate pair may be split by a change of format; its first half waits for the second.
+    const char16_t waiting = m_highSurrogate;
+    m_highSurrogate = 0;
     flush();
+    m_highSurrogate = waiting;
     m_format = format;
 }
 

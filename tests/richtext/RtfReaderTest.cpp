@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnicodeFallbackAsHexByte", "{\\rtf1 caf\\u233\\'e9}", Cafe},
         ReadCase{"SurrogatePair", "{\\rtf1 \\u-10179 ?\\u-8704 ?}",
                  QString::fromUtf8("\xF0\x9F\x98\x80")},
+        ReadCase{"SurrogatePairAcrossFormats", "{\\rtf1 {\\b\\u-10179 ?}{\\i\\u-8704 ?}}",
+                 QString::fromUtf8("\xF0\x9F\x98\x80")},
         ReadCase{"LoneSurrogate", "{\\rtf1 a\\u-10179 ?b}", QStringLiteral("a\uFFFDb")},
         ReadCase{"HexInWindows1252", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", Cafe},
         ReadCase{"HexInWindows1251", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\'c6}",
