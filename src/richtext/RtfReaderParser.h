@@ -18,8 +18,7 @@ class QTextDocument;
 
 namespace rtf {
 
-// The reading of one document: a loop over the bytes with the group states on a stack of its
-// own, never on the C++ stack.
+// Where a group's text goes: the document, or one of the tables read before it.
 enum class Destination { Text, FontTable, ColorTable, ListTable, ListOverrides, Numbering };
 
 struct GroupState {
@@ -44,11 +43,14 @@ struct ListEntry {
     QTextListFormat::Style style = QTextListFormat::ListDisc;
 };
 
+// Numbers of control words are clamped to this, however many digits they have.
 constexpr qint64 NumberLimit = 1'000'000'000;
 
 QTextListFormat::Style styleOfNumbering(int nfc);
 bool isSkippedDestination(QByteArrayView word);
 
+// The reading of one document: a loop over the bytes with the group states on a stack of its
+// own, never on the C++ stack.
 class Parser {
 public:
     explicit Parser(QByteArrayView input, QTextDocument& document)
