@@ -7,6 +7,7 @@ add_library(vorlix_richtext SHARED
     richtext/RtfReaderTables.cpp
     richtext/RtfReaderWords.cpp
     richtext/RtfWriter.cpp
+    richtext/TextFile.cpp
 )
 target_link_libraries(vorlix_richtext PUBLIC vorlix_domain Qt6::Gui)
 set_target_properties(vorlix_richtext PROPERTIES INSTALL_RPATH "$ORIGIN")
