@@ -1,0 +1,244 @@
+#include "RtfTestSupport.h"
+
+#include "richtext/RtfReader.h"
+
+#include <QFile>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What one character of the read document must carry; empty fields are not checked.
+struct CharExpect {
+    QString needle;
+    QString flags;
+    QString family;
+    double size = 0;
+    QString foreground;
+    QString background;
+};
+
+struct ReadCase {
+    const char* name;
+    QByteArray rtf;
+    QString text;
+    std::vector<CharExpect> chars;
+    QStringList layouts;
+};
+
+void checkChars(const QTextDocument& document, const std::vector<CharExpect>& expects) {
+    for (const CharExpect& expect : expects) {
+        SCOPED_TRACE(expect.needle.toStdString());
+        ASSERT_FALSE(document.find(expect.needle, 0, QTextDocument::FindCaseSensitively).isNull());
+        const QTextCharFormat format = formatOf(document, expect.needle);
+        if (!expect.flags.isEmpty()) {
+            EXPECT_EQ(describe(format, document).left(4), expect.flags);
+        }
+        if (!expect.family.isEmpty()) {
+            EXPECT_EQ(format.fontFamilies().toStringList().value(0), expect.family);
+        }
+        if (expect.size > 0) {
+            EXPECT_EQ(format.fontPointSize(), expect.size);
+        }
+        if (!expect.foreground.isEmpty()) {
+            EXPECT_EQ(format.foreground().color().name(), expect.foreground);
+        }
+        if (!expect.background.isEmpty()) {
+            EXPECT_EQ(format.background().color().name(), expect.background);
+        }
+    }
+}
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RtfReaderCases : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(RtfReaderCases, ReadsTextAndFormats) {
+    const ReadCase& c = GetParam();
+    const RtfReadResult result = RtfReader::read(c.rtf);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(paragraphsText(*result.document), c.text);
+    checkChars(*result.document, c.chars);
+    if (!c.layouts.isEmpty()) {
+        EXPECT_EQ(paragraphLayouts(*result.document), c.layouts);
+    }
+}
+
+const QString Cafe = QStringLiteral("caf\u00e9");
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RtfReaderCases,
+    testing::Values(
+        ReadCase{"Paragraphs", "{\\rtf1\\ansi Hello\\par World\\par}",
+                 QStringLiteral("Hello\nWorld")},
+        ReadCase{"LastParagraphWithoutPar", "{\\rtf1 one\\par two}", QStringLiteral("one\ntwo")},
+        ReadCase{"EmptyParagraphKept", "{\\rtf1 one\\par\\par two\\par}",
+                 QStringLiteral("one\n\ntwo")},
+        ReadCase{"BoldRunInGroup",
+                 "{\\rtf1 a{\\b bold}c}",
+                 QStringLiteral("aboldc"),
+                 {{QStringLiteral("a"), QStringLiteral("....")},
+                  {QStringLiteral("bold"), QStringLiteral("b...")},
+                  {QStringLiteral("c"), QStringLiteral("....")}}},
+        ReadCase{"SwitchesOffWithZero",
+                 "{\\rtf1 \\b\\i\\ul\\strike on\\b0\\i0\\ulnone\\strike0 off}",
+                 QStringLiteral("onoff"),
+                 {{QStringLiteral("on"), QStringLiteral("bius")},
+                  {QStringLiteral("off"), QStringLiteral("....")}}},
+        ReadCase{"UnderlineZeroAndItalic",
+                 "{\\rtf1 {\\ul u\\ul0 n}{\\i i}}",
+                 QStringLiteral("uni"),
+                 {{QStringLiteral("u"), QStringLiteral("..u.")},
+                  {QStringLiteral("n"), QStringLiteral("....")},
+                  {QStringLiteral("i"), QStringLiteral(".i..")}}},
+        ReadCase{"FontTableAndFamily",
+                 "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                 "{\\f1\\froman{\\*\\panose 02020603050405020304} Times New Roman;}}"
+                 "\\f1 x\\f0 y\\plain z}",
+                 QStringLiteral("xyz"),
+                 {{QStringLiteral("x"), {}, QStringLiteral("Times New Roman")},
+                  {QStringLiteral("y"), {}, QStringLiteral("Arial")},
+                  {QStringLiteral("z"), {}, QStringLiteral("Arial")}}},
+        ReadCase{"FontTableWithoutInnerGroups",
+                 "{\\rtf1{\\fonttbl\\f0\\fnil Courier New;\\f1\\fnil Arial;}\\f1 a}",
+                 QStringLiteral("a"),
+                 {{QStringLiteral("a"), {}, QStringLiteral("Arial")}}},
+        ReadCase{"SizeInHalfPoints",
+                 "{\\rtf1 n{\\fs36 big}{\\fs17 odd}}",
+                 QStringLiteral("nbigodd"),
+                 {{QStringLiteral("n"), {}, {}, 12},
+                  {QStringLiteral("big"), {}, {}, 18},
+                  {QStringLiteral("odd"), {}, {}, 8.5}}},
+        ReadCase{"Colours",
+                 "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"
+                 "{\\cf1 red}{\\highlight2 yellow}{\\cb2\\cf1 both}}",
+                 QStringLiteral("redyellowboth"),
+                 {{QStringLiteral("red"), {}, {}, 0, QStringLiteral("#ff0000")},
+                  {QStringLiteral("yellow"), {}, {}, 0, {}, QStringLiteral("#ffff00")},
+                  {QStringLiteral("both"),
+                   {},
+                   {},
+                   0,
+                   QStringLiteral("#ff0000"),
+                   QStringLiteral("#ffff00")}}},
+        ReadCase{
+            "Alignment",
+            "{\\rtf1\\qc centre\\par\\pard\\qr right\\par\\pard\\qj just\\par\\pard left\\par}",
+            QStringLiteral("centre\nright\njust\nleft"),
+            {},
+            {QStringLiteral("center"), QStringLiteral("right"), QStringLiteral("justify"),
+             QStringLiteral("left")}},
+        ReadCase{
+            "BulletsTheOlderWay",
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+            "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+            "\\fi-200\\li200 one\\par{\\pntext\\f1\\'B7\\tab}two\\par\\pard after\\par}",
+            QStringLiteral("one\ntwo\nafter"),
+            {},
+            {QStringLiteral("left disc"), QStringLiteral("left disc"), QStringLiteral("left")}},
+        ReadCase{"ListTableBulletsAndNumbers",
+                 "{\\rtf1{\\*\\listtable"
+                 "{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}"
+                 "{\\levelnumbers;}}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}\\listid11}"
+                 "{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+                 "\\listid22}}"
+                 "{\\*\\listoverridetable{\\listoverride\\listid11\\listoverridecount0\\ls1}"
+                 "{\\listoverride\\listid22\\listoverridecount0\\ls2}}"
+                 "\\pard\\ls1{\\listtext \\u8226 ?\\tab}dot\\par"
+                 "\\pard\\ls2\\qc{\\listtext 1.\\tab}num\\par\\pard plain\\par}",
+                 QStringLiteral("dot\nnum\nplain"),
+                 {},
+                 {QStringLiteral("left disc"), QStringLiteral("center decimal"),
+                  QStringLiteral("left")}},
+        ReadCase{"UnicodeWithFallback", "{\\rtf1 caf\\u233 e!\\uc2\\u1078 xx\\uc0\\u1078 y}",
+                 QStringLiteral("caf\u00e9!\u0436\u0436y")},
+        ReadCase{"UnicodeFallbackAsHexByte", "{\\rtf1 caf\\u233\\'e9}", Cafe},
+        ReadCase{"SurrogatePair", "{\\rtf1 \\u-10179 ?\\u-8704 ?}",
+                 QString::fromUtf8("\xF0\x9F\x98\x80")},
+        ReadCase{"SurrogatePairAcrossFormats", "{\\rtf1 {\\b\\u-10179 ?}{\\i\\u-8704 ?}}",
+                 QString::fromUtf8("\xF0\x9F\x98\x80")},
+        ReadCase{"LoneSurrogate", "{\\rtf1 a\\u-10179 ?b}", QStringLiteral("a\uFFFDb")},
+        ReadCase{"HexInWindows1252", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", Cafe},
+        ReadCase{"HexInWindows1251", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\'c6}",
+                 QStringLiteral("\u0430\u0431\u0416")},
+        ReadCase{"HexInTheFontsCharset",
+                 "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+                 "\\'e0{\\f1\\'e0}}",
+                 QStringLiteral("\u00e0\u0430")},
+        ReadCase{"DoubleByteCodePage", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}",
+                 QStringLiteral("\u3042")},
+        ReadCase{"UnknownCodePageReadsAs1252", "{\\rtf1\\ansi\\ansicpg99999 \\'e9}",
+                 QStringLiteral("\u00e9")},
+        ReadCase{"NestedGroups",
+                 "{\\rtf1 a{b{\\i c{\\b d}}e}f}",
+                 QStringLiteral("abcdef"),
+                 {{QStringLiteral("b"), QStringLiteral("....")},
+                  {QStringLiteral("c"), QStringLiteral(".i..")},
+                  {QStringLiteral("d"), QStringLiteral("bi..")},
+                  {QStringLiteral("e"), QStringLiteral("....")},
+                  {QStringLiteral("f"), QStringLiteral("....")}}},
+        ReadCase{"DestinationsSkipped",
+                 "{\\rtf1{\\*\\generator Gen 1.0;}{\\*\\unknown junk{nested}}x"
+                 "{\\info{\\title Title}{\\author Me}}y{\\stylesheet{\\s0 Normal;}}"
+                 "{\\header head\\par}{\\footer foot}{\\pict\\wmetafile8 0a0b0c}"
+                 "{\\*\\bkmkstart mark}z{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}",
+                 QStringLiteral("xyzlink")},
+        ReadCase{"EscapesAndSpecialCharacters",
+                 "{\\rtf1 \\{a\\}\\\\b\\line c\\tab d\\~e\\emdash\\-f}",
+                 QStringLiteral("{a}\\b\u2028c\td\u00a0e\u2014f")},
+        ReadCase{"BinarySkipped", "{\\rtf1 a\\bin4 {}\\\\b}", QStringLiteral("ab")},
+        ReadCase{"LineBreaksInSourceIgnored", "{\\rtf1 ab\r\ncd\\\r\nef}",
+                 QStringLiteral("abcd\nef")},
+        ReadCase{"TextAfterTheDocumentIgnored", "{\\rtf1 in}out", QStringLiteral("in")}),
+    [](const testing::TestParamInfo<ReadCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
+
+TEST(RtfReader, RefusesWhatIsNotRtf) {
+    for (const QByteArray& bytes :
+         {QByteArray("plain text"), QByteArray(), QByteArray("{\\rt"), QByteArray(" {\\rtf1 x}")}) {
+        EXPECT_FALSE(RtfReader::isRtf(bytes));
+        const RtfReadResult result = RtfReader::read(bytes);
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    EXPECT_TRUE(RtfReader::isRtf("{\\rtf1\\ansi x}"));
+}
+
+// A document in the way LibreOffice Writer saves one: its own header, a style sheet, list
+// tables for bullets, \plain and \s0 before each paragraph, \*\generator, \cf0, \rtlch parts.
+TEST(RtfReader, ReadsAWordProcessorsDocument) {
+    QFile file(QStringLiteral(VORLIX_RTF_FIXTURES "/writer-style.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const RtfReadResult result = RtfReader::read(file.readAll());
+    ASSERT_TRUE(result.ok());
+    const QTextDocument& document = *result.document;
+    EXPECT_EQ(paragraphsText(document),
+              QStringLiteral("Title centred\n"
+                             "Plain, bold, italic, underlined and struck text.\n"
+                             "Red text in Liberation Serif 14 on yellow.\n"
+                             "First bullet\n"
+                             "Second bullet\n"
+                             "Caf\u00e9 \u0416\u0443\u043a \u20ac right"));
+    EXPECT_EQ(paragraphLayouts(document),
+              (QStringList{QStringLiteral("center"), QStringLiteral("justify"),
+                           QStringLiteral("left"), QStringLiteral("left disc"),
+                           QStringLiteral("left disc"), QStringLiteral("right")}));
+    checkChars(
+        document,
+        {{QStringLiteral("Title"), QStringLiteral("b..."), QStringLiteral("Liberation Sans"), 16},
+         {QStringLiteral("Plain"), QStringLiteral("...."), QStringLiteral("Liberation Serif"), 12},
+         {QStringLiteral("bold"), QStringLiteral("b...")},
+         {QStringLiteral("italic"), QStringLiteral(".i..")},
+         {QStringLiteral("underlined"), QStringLiteral("..u.")},
+         {QStringLiteral("struck"), QStringLiteral("...s")},
+         {QStringLiteral("Red"), QStringLiteral("...."), QStringLiteral("Liberation Serif"), 14,
+          QStringLiteral("#c9211e"), QStringLiteral("#ffff00")},
+         {QStringLiteral("First"), QStringLiteral("....")},
+         {QStringLiteral("\u0416"), {}, QStringLiteral("Liberation Serif")}});
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "RtfTestSupport.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+#include <ostream>
+
+QString paragraphsText(const QTextDocument& document) {
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        paragraphs.append(block.text());
+    return paragraphs.join(u'\n');
+}
+
+QString describe(const QTextCharFormat& format, const QTextDocument& document) {
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? document.defaultFont().family() : families.first();
+    const double size =
+        format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 12;
+    const auto colour = [](const QBrush& brush, bool set) {
+        return set && brush.style() != Qt::NoBrush ? brush.color().name() : QStringLiteral("-");
+    };
+    QString flags;
+    flags += format.fontWeight() >= QFont::DemiBold ? u'b' : u'.';
+    flags += format.fontItalic() ? u'i' : u'.';
+    flags += format.fontUnderline() ? u'u' : u'.';
+    flags += format.fontStrikeOut() ? u's' : u'.';
+    return QStringList{
+        flags, family, QString::number(size),
+        colour(format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush)),
+        colour(format.background(), format.hasProperty(QTextFormat::BackgroundBrush))}
+        .join(u' ');
+}
+
+std::vector<FormattedRun> formattedRuns(const QTextDocument& document) {
+    std::vector<FormattedRun> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            runs.push_back({QStringLiteral("\n"), QString()});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString format = describe(it.fragment().charFormat(), document);
+            if (!runs.empty() && runs.back().format == format)
+                runs.back().text += it.fragment().text();
+            else
+                runs.push_back({it.fragment().text(), format});
+        }
+    }
+    return runs;
+}
+
+QTextCharFormat formatOf(const QTextDocument& document, const QString& needle) {
+    const QTextCursor found = document.find(needle, 0, QTextDocument::FindCaseSensitively);
+    if (found.isNull())
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+QString paragraphLayout(const QTextBlock& block) {
+    const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    QString layout = alignment & Qt::AlignHCenter   ? QStringLiteral("center")
+                     : alignment & Qt::AlignJustify ? QStringLiteral("justify")
+                     : alignment & Qt::AlignRight   ? QStringLiteral("right")
+                                                    : QStringLiteral("left");
+    if (const QTextList* list = block.textList()) {
+        switch (list->format().style()) {
+        case QTextListFormat::ListDisc:
+            layout += QStringLiteral(" disc");
+            break;
+        case QTextListFormat::ListDecimal:
+            layout += QStringLiteral(" decimal");
+            break;
+        default:
+            layout += QStringLiteral(" other");
+            break;
+        }
+    }
+    return layout;
+}
+
+QStringList paragraphLayouts(const QTextDocument& document) {
+    QStringList layouts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        layouts.append(paragraphLayout(block));
+    return layouts;
+}
+
+void PrintTo(const FormattedRun& run, std::ostream* os) {
+    *os << '"' << run.text.toStdString() << "\" [" << run.format.toStdString() << ']';
+}
+
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
