@@ -16,9 +16,6 @@ public:
     explicit TfrmAbout(AppContext& ctx);
     ~TfrmAbout() override;
 
-    // The text after the "v" of the version label, read once when the box is made.
-    const QString& versionText() const { return m_version; }
-
     // Makes the controls now; otherwise the first showing makes them.
     void ensureControls();
     void setVisible(bool visible) override;
@@ -43,5 +40,6 @@ private:
     void placeOverMainWindow();
 
     AppContext& m_ctx;
+    // The text after the "v" of the version label, read once when the box is made.
     QString m_version;
 };
