@@ -85,6 +85,11 @@ public:
     QWidget* optionsDialog() const { return m_optionsDialog; }
     void setOptionsDialog(QWidget* dialog) { m_optionsDialog = dialog; }
 
+    // The About box, registered by itself while it exists; the main window's About command shows
+    // it.
+    QWidget* aboutBox() const { return m_aboutBox; }
+    void setAboutBox(QWidget* box) { m_aboutBox = box; }
+
     // A fixed window by its class, for the start-up code that made it; null when there is none.
     template <typename Window> Window* fixedWindow() const {
         for (const auto& window : m_fixedWindows)
@@ -119,6 +124,7 @@ private:
     SearchBasket* m_searchBasket = nullptr;
     ServicesManager* m_servicesManager = nullptr;
     QWidget* m_optionsDialog = nullptr;
+    QWidget* m_aboutBox = nullptr;
     QString m_dataDir;
     SettingsStore m_settings;
     std::vector<std::unique_ptr<QWidget>> m_ownedWindows;

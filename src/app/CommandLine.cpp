@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
+#include "windows/VersionInfo.h"
 
 #include <span>
 
@@ -192,5 +192,8 @@ QString usageText() {
 }
 
 QString versionText() {
-    return QStringLiteral("Vorlix " VORLIX_VERSION "\n");
+    // The same version as the About box shows.
+    const QString version = GetAppVersion();
+    return version.isEmpty() ? QStringLiteral("Vorlix\n")
+                             : QStringLiteral("Vorlix ") + version + u'\n';
 }

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/TrayIcon.h"
 #include "settings/Options.h"
+#include "windows/About.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +103,7 @@ void createFixedWindows(AppContext& ctx) {
     auto* bar = ctx.adoptFixed(std::make_unique<TfrmBar>(ctx));
     ctx.adoptFixed(std::make_unique<TfrmBasket>(ctx));
     ctx.adoptFixed(std::make_unique<TfrmOptions>(ctx));
+    ctx.adoptFixed(std::make_unique<TfrmAbout>(ctx));
     auto* manager = ctx.adoptFixed(std::make_unique<TfrmServices>(ctx));
     main->addFloatingWindowCommands();
     main->addServicesManagerCommands();
@@ -253,6 +255,8 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
             basket->ensureControls();
         if (auto* options = ctx.fixedWindow<TfrmOptions>())
             options->ensureControls();
+        if (auto* about = ctx.fixedWindow<TfrmAbout>())
+            about->ensureControls();
     });
     // The first-lookup benchmark clicks Go this long after start-up, on a clock it can compare.
     if (const int lookupAfterMs = qEnvironmentVariableIntValue("VORLIX_BENCH_LOOKUP_AFTER_MS"))

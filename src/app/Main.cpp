@@ -168,6 +168,7 @@ void TfrmMain::createMenus() {
     m_pmTray->addSeparator();
     m_pmTray->addAction(actHelpContents);
     m_pmTray->addAction(actExecUpdateCheck);
+    m_pmTray->addAction(actShowAbout);
     m_pmTray->addSeparator();
     m_actions->addMenuEntry(m_pmTray, actFileExit, tr("E&xit"));
     connect(m_pmTray, &QMenu::aboutToShow, m_actions, &ActionList::update);

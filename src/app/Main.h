@@ -119,6 +119,7 @@ private:
 
     QAction* actExecUpdateCheck = nullptr;
     QAction* actHelpContents = nullptr;
+    QAction* actShowAbout = nullptr;
     QTimer* timeUpdate = nullptr;
 
 protected:
@@ -162,6 +163,7 @@ private:
     QMenu* createHelpMenu();
     void actExecUpdateCheckExecute();
     void actHelpContentsExecute();
+    void actShowAboutExecute();
     void timeUpdateTimer();
     void FormCreate();
 

@@ -56,6 +56,8 @@ void TfrmMain::createHelpActions() {
     actHelpContents = m_actions->add(
         "actHelpContents", tr("Help &Contents"), [this] { actHelpContentsExecute(); }, {},
         tr("Show Vorlix Help"));
+    actShowAbout =
+        m_actions->add("actShowAbout", tr("About..."), [this] { actShowAboutExecute(); });
     timeUpdate = new QTimer(this);
     timeUpdate->setObjectName(QStringLiteral("timeUpdate"));
     timeUpdate->setSingleShot(true);
@@ -74,6 +76,8 @@ QMenu* TfrmMain::createHelpMenu() {
             tr(page.hint));
         menu->addAction(action);
     }
+    menu->addSeparator();
+    m_actions->addMenuEntry(menu, actShowAbout, tr("&About..."));
     return menu;
 }
 
@@ -99,6 +103,15 @@ void TfrmMain::timeUpdateTimer() {
 
 void TfrmMain::actHelpContentsExecute() {
     m_ctx.shell().openUrl(helpAddress());
+}
+
+void TfrmMain::actShowAboutExecute() {
+    // Modal, but shown without a nested event loop: the box blocks the other windows itself.
+    if (QWidget* about = m_ctx.aboutBox()) {
+        about->show();
+        about->raise();
+        about->activateWindow();
+    }
 }
 
 void TfrmMain::FormCreate() {

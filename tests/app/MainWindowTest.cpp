@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, EveryControlAndCommandCarriesItsName) {
         "actSaveTerms actSaveTermsAs actSortTerms "
         "actQuickListDelete actQuickListNew actQuickListLoad actQuickListSave actQuickListSaveAs "
         "actQuickListShowAddInfo actQuickListAutoGo "
-        "actExecUpdateCheck actHelpContents");
+        "actExecUpdateCheck actHelpContents actShowAbout");
     for (const QString& name : commands.split(QLatin1Char(' ')))
         EXPECT_NE(main().findChild<QAction*>(name), nullptr) << qPrintable(name);
 }
