@@ -39,6 +39,7 @@ TfrmMain::TfrmMain(AppContext& ctx)
     createLookupActions();
     createQuickListActions();
     createHelpActions();
+    createTextPadActions();
     createLayout();
     createMenus();
     connectBrowserPane();
@@ -148,6 +149,7 @@ void TfrmMain::createMenus() {
     browser->addAction(m_pane->actPrint());
     tools->addSeparator();
     m_actions->addMenuEntry(tools, actNewBrw, tr("N&ew Browser"));
+    tools->addAction(actNewTextPad);
     tools->addSeparator();
     tools->addAction(actExecUpdateCheck);
     tools->addSeparator();
@@ -165,6 +167,7 @@ void TfrmMain::createMenus() {
     m_actions->addMenuEntry(m_pmTray, actShowMain, tr("Show Search Pandrel"));
     m_pmTray->addSeparator();
     m_actions->addMenuEntry(m_pmTray, actNewBrw, tr("New &Browser"));
+    m_actions->addMenuEntry(m_pmTray, actNewTextPad, tr("New &Text Pad"));
     m_pmTray->addSeparator();
     m_pmTray->addAction(actHelpContents);
     m_pmTray->addAction(actExecUpdateCheck);

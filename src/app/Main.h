@@ -34,6 +34,7 @@ public:
     BrowserControl* brwWeb() const override;
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
+    int textPadCounter() const { return m_textPadCounter; }
 
     // The term list's entry points.
     int termAdd(const QString& text) override { return m_termList->termAdd(text); }
@@ -122,6 +123,9 @@ private:
     QAction* actShowAbout = nullptr;
     QTimer* timeUpdate = nullptr;
 
+    QAction* actNewTextPad = nullptr;
+    QAction* actGotoLicenseDisclaimer = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -170,6 +174,11 @@ private:
     // The whole program lost the activation: the floating windows start their auto-hide.
     void ApplicationOnDeactivate();
 
+    // Text Pads and the licence view (MainTextPad.cpp).
+    void createTextPadActions();
+    void actNewTextPadExecute();
+    void actGotoLicenseDisclaimerExecute();
+
     void actShowMainExecute();
     void actFileExitExecute();
     void actNewBrwExecute();
@@ -189,4 +198,5 @@ private:
     QSplitter* m_pnlList = nullptr;
     TermListPane* m_termList = nullptr;
     int m_browserCounter = 1;
+    int m_textPadCounter = 1;
 };

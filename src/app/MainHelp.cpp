@@ -68,6 +68,7 @@ void TfrmMain::createHelpActions() {
 QMenu* TfrmMain::createHelpMenu() {
     auto* menu = new QMenu(tr("H&elp"), this);
     menu->addAction(actHelpContents);
+    m_actions->addMenuEntry(menu, actGotoLicenseDisclaimer, tr("&View License and Disclaimer"));
     menu->addSeparator();
     for (const WebPage& page : WebPages) {
         const QString address = vorlixSite() + QLatin1String(page.path);
