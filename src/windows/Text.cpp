@@ -97,8 +97,11 @@ void TfrmText::setVisible(bool visible) {
 void TfrmText::placeOverMainWindow() {
     const QWidget* main =
         m_ctx.hasWindows() ? dynamic_cast<const QWidget*>(&m_ctx.windows()) : nullptr;
-    if (main)
-        move(main->frameGeometry().center() - rect().center());
+    if (main) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(main->frameGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 bool TfrmText::settleChanges() {

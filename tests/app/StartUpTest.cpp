@@ -81,8 +81,8 @@ TEST_F(StartUpTest, TheTrayMenuOffersWhatExistsAndEndsWithExit) {
     EXPECT_EQ(captions,
               (QStringList{u"Show Search Bar"_s, u"Show Search Pandrel"_s, u"Show Search Bas&ket"_s,
                            u"Show Services Manager"_s, u"Show Options"_s, u"-"_s, u"New &Browser"_s,
-                           u"-"_s, u"Help &Contents"_s, u"&Update Check"_s, u"About..."_s, u"-"_s,
-                           u"E&xit"_s}));
+                           u"New &Text Pad"_s, u"-"_s, u"Help &Contents"_s, u"&Update Check"_s,
+                           u"About..."_s, u"-"_s, u"E&xit"_s}));
     // The menu entry runs the main window's own command.
     QAction* showMain = main().pmTray()->actions().at(1);
     showMain->trigger();

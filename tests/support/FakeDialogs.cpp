@@ -34,9 +34,9 @@ bool FakeDialogs::ask(QWidget*, const QString& text) {
     return askAnswers.isEmpty() ? false : askAnswers.dequeue();
 }
 
-std::optional<QString> FakeDialogs::input(QWidget*, const QString& caption, const QString&,
-                                          const QString&) {
-    shown.append({QStringLiteral("input"), caption});
+std::optional<QString> FakeDialogs::input(QWidget*, const QString& caption, const QString& prompt,
+                                          const QString& initial) {
+    shown.append({QStringLiteral("input"), caption, prompt, initial});
     return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
 }
 

@@ -12,9 +12,11 @@
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "information", "warning", "warningOkCancel", "error", "confirm", "ask",
-                      // "input", "open", "save", "font"
-        QString text; // the message, or the caption of an input or file dialog
+        QString kind;    // "information", "warning", "warningOkCancel", "error", "confirm", "ask",
+                         // "input", "open", "save", "font"
+        QString text;    // the message, or the caption of an input or file dialog
+        QString prompt;  // input boxes: the prompt
+        QString initial; // input boxes: the text offered
     };
 
     QList<Shown> shown;
