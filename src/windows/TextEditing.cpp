@@ -16,13 +16,18 @@
 using namespace Qt::StringLiterals;
 
 void TfrmText::actStayOnTopExecute() {
-    // Changing the flag takes the window off the screen; it comes back where it was.
-    const QRect where = geometry();
+    // The window is made anew with the other flag, off the screen: it comes back with its frame
+    // where the frame was and its size, in front as before.
+    const QPoint framePosition = pos();
+    const QSize clientSize = size();
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, actStayOnTop->isChecked());
-    setGeometry(where);
-    if (shown)
+    resize(clientSize);
+    move(framePosition);
+    if (shown) {
         show();
+        activateWindow();
+    }
 }
 
 void TfrmText::actToolsWordWrapExecute() {

@@ -1,8 +1,10 @@
 // The printer and page set-up dialogs of the Text Pad, in a module of their own so that the
 // printing library loads only when they are asked for.
+#include <QDialogButtonBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 
@@ -24,6 +26,10 @@ extern "C" Q_DECL_EXPORT void vorlix_print_setup(QWidget* parent, int kind) {
         print->setOption(QAbstractPrintDialog::PrintSelection, false);
         print->setOption(QAbstractPrintDialog::PrintPageRange, false);
         print->setWindowTitle(QPrintDialog::tr("Print Setup"));
+        // Setting up prints nothing: the button that closes it says so.
+        if (auto* buttons = print->findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QDialogButtonBox::tr("OK"));
         dialog = print;
     } else {
         dialog = new QPageSetupDialog(&printer(), parent);
