@@ -69,6 +69,10 @@ struct QuestionCase {
     bool goesOn;
 };
 
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SaveQuestionTest : public TextPadFixture,
                          public ::testing::WithParamInterface<QuestionCase> {};
 
@@ -246,6 +250,22 @@ TEST_F(TextFilesTest, DroppingThreeFilesOpensOnlyTheFirst) {
         QTRY_COMPARE(pad.fileName(), path("one.txt"));
         EXPECT_EQ(pad.txtPad->toPlainText(), u"one.txt"_s);
     }
+}
+
+TEST_F(TextFilesTest, DroppedTextIsTheEditorsOwnAndOpensNoFile) {
+    TfrmText& pad = newPad();
+    QMimeData data;
+    data.setUrls({QUrl(u"https://example.org/page"_s)});
+    data.setText(u"dropped words"_s);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pad.txtPad->viewport(), &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pad.txtPad->viewport(), &drop);
+    QTest::qWait(0);
+    EXPECT_TRUE(pad.txtPad->toPlainText().contains(u"dropped words"_s))
+        << pad.txtPad->toPlainText().toStdString();
+    EXPECT_TRUE(pad.fileName().isEmpty());
+    EXPECT_TRUE(dialogs().shown.isEmpty());
 }
 
 TEST_F(TextFilesTest, NewTextPadsCountFromOneAndTheLicenceOpensReadOnlyAndWide) {

@@ -22,6 +22,10 @@ struct TermsCase {
     std::vector<const char*> terms;
 };
 
+void PrintTo(const TermsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ExportTermsTest : public ::testing::TestWithParam<TermsCase> {};
 
 TEST_P(ExportTermsTest, TidiesThePadTextIntoOneTermPerLine) {
@@ -62,6 +66,10 @@ struct LinesCase {
     std::vector<const char*> lines;
     std::vector<const char*> expected;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RemoveDuplicatesTest : public ::testing::TestWithParam<LinesCase> {};
 

@@ -152,6 +152,10 @@ struct GotoCase {
     int expectedLine;    // counted from 0
 };
 
+void PrintTo(const GotoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GotoLineTest : public TextPadFixture, public ::testing::WithParamInterface<GotoCase> {};
 
 TEST_P(GotoLineTest, OffersTheCaretsLineAndPutsTheCaretAtTheStartOfTheChosenOne) {
@@ -272,6 +276,17 @@ TEST_F(TextPadTest, PrinterAndPageSetUpOpenTheirDialogsAndChangeNothing) {
     }
     EXPECT_EQ(pad.txtPad->toPlainText(), u"text"_s);
     EXPECT_TRUE(dialogs().shown.isEmpty());
+}
+
+TEST_F(TextPadTest, F1OpensTheTextPadsHelp) {
+    TfrmText& pad = newPad();
+    pad.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pad));
+    pad.txtPad->setFocus();
+    QTest::keyClick(pad.txtPad, Qt::Key_F1);
+    ASSERT_EQ(t.shell->openedUrls.size(), 1);
+    EXPECT_TRUE(t.shell->openedUrls[0].endsWith(u"#textpad"_s))
+        << t.shell->openedUrls[0].toStdString();
 }
 
 } // namespace
