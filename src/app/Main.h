@@ -34,7 +34,6 @@ public:
     BrowserControl* brwWeb() const override;
     QMenu* pmTray() const { return m_pmTray; }
     int browserWindowCounter() const { return m_browserCounter; }
-    int textPadCounter() const { return m_textPadCounter; }
 
     // The term list's entry points.
     int termAdd(const QString& text) override { return m_termList->termAdd(text); }
