@@ -52,7 +52,7 @@ QString FakeDialogs::saveFileName(QWidget*, const QString& caption, const QStrin
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-std::optional<QFont> FakeDialogs::font(QWidget*, const QFont&) {
-    shown.append({QStringLiteral("font"), QString()});
+std::optional<QFont> FakeDialogs::font(QWidget*, const QFont& initial) {
+    shown.append({QStringLiteral("font"), QString(), QString(), initial.family()});
     return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
 }

@@ -16,7 +16,7 @@ public:
                          // "input", "open", "save", "font"
         QString text;    // the message, or the caption of an input or file dialog
         QString prompt;  // input boxes: the prompt
-        QString initial; // input boxes: the text offered
+        QString initial; // input boxes: the text offered; font dialogs: the family
     };
 
     QList<Shown> shown;

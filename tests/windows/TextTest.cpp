@@ -103,9 +103,12 @@ TEST_F(TextPadTest, WordWrapFollowsItsCheckAndTheFontDialogsChoiceBecomesThePads
     pad.execute(pad.actFormatFontEdit);
     EXPECT_EQ(pad.txtPad->font().family(), u"DejaVu Serif"_s);
     EXPECT_EQ(pad.txtPad->document()->defaultFont().pointSize(), 17);
-    // Cancelling the dialog keeps the font.
+    // Cancelling the dialog keeps the font; the dialog offers the last choice.
     pad.execute(pad.actFormatFontEdit);
     EXPECT_EQ(pad.txtPad->font().family(), u"DejaVu Serif"_s);
+    ASSERT_EQ(dialogs().shown.size(), 2);
+    EXPECT_EQ(dialogs().shown[0].initial, u"Tahoma"_s);
+    EXPECT_EQ(dialogs().shown[1].initial, u"DejaVu Serif"_s);
 }
 
 TEST_F(TextPadTest, ExportTermsAddsEachTidiedLineOnceAndEmptiesThePad) {
