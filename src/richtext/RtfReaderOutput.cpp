@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
+
 namespace rtf {
 
 RtfReaderOutput::RtfReaderOutput(QTextDocument& document)
@@ -22,19 +24,28 @@ void RtfReaderOutput::setFormat(const QTextCharFormat& format) {
     m_format = format;
 }
 
+void RtfReaderOutput::flushCells() {
+    for (; m_pendingCells > 0; --m_pendingCells)
+        m_pending.append(u'\t');
+}
+
 void RtfReaderOutput::appendText(QStringView text) {
+    flushCells();
     flushBytes();
     flushSurrogate();
     m_pending.append(text);
 }
 
 void RtfReaderOutput::appendChar(char16_t unit) {
+    flushCells();
     flushBytes();
     flushSurrogate();
     m_pending.append(QChar(unit));
 }
 
 void RtfReaderOutput::appendUnicodeUnit(char16_t unit) {
+    if (!m_highSurrogate)
+        flushCells();
     flushBytes();
     if (QChar::isHighSurrogate(unit)) {
         flushSurrogate();
@@ -57,6 +68,7 @@ void RtfReaderOutput::appendUnicodeUnit(char16_t unit) {
 
 void RtfReaderOutput::appendCodepageByte(char byte, const Codepage* codepage) {
     flushSurrogate();
+    flushCells();
     if (codepage != m_bytesCodepage)
         flushBytes();
     m_bytesCodepage = codepage;
@@ -94,21 +106,31 @@ void RtfReaderOutput::applyParagraph(const ParaState& para) {
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
     m_cursor.setBlockFormat(block);
-    if (para.list == QTextListFormat::ListStyleUndefined) {
-        m_list = nullptr;
+    const int level = std::clamp(para.level, 0, ListLevels - 1);
+    // A paragraph closes the lists nested deeper than itself, or all of them outside a list.
+    for (int deeper = para.list == QTextListFormat::ListStyleUndefined ? 0 : level + 1;
+         deeper < ListLevels; ++deeper)
+        m_lists[deeper] = OpenList{};
+    if (para.list == QTextListFormat::ListStyleUndefined)
         return;
-    }
-    if (m_list && m_list->format().style() == para.list) {
-        m_list->add(m_cursor.block());
+    OpenList& open = m_lists[level];
+    if (open.list && open.key == para.listKey && open.style == para.list) {
+        open.list->add(m_cursor.block());
         return;
     }
     QTextListFormat list;
     list.setStyle(para.list);
-    list.setIndent(1);
-    m_list = m_cursor.createList(list);
+    list.setIndent(level + 1);
+    open = OpenList{m_cursor.createList(list), para.listKey, para.list};
+}
+
+void RtfReaderOutput::endRow(const ParaState& para) {
+    m_pendingCells = 0;
+    endParagraph(para);
 }
 
 void RtfReaderOutput::endParagraph(const ParaState& para) {
+    m_pendingCells = 0;
     flush();
     applyParagraph(para);
     // The next paragraph starts plain; its own formatting is applied when it ends.
@@ -118,6 +140,7 @@ void RtfReaderOutput::endParagraph(const ParaState& para) {
 }
 
 void RtfReaderOutput::finish(const ParaState& para) {
+    m_pendingCells = 0;
     flush();
     if (m_paragraphEnded && !m_paragraphHasText) {
         m_cursor.deletePreviousChar();

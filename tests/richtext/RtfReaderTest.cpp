@@ -9,16 +9,6 @@
 
 namespace {
 
-// What one character of the read document must carry; empty fields are not checked.
-struct CharExpect {
-    QString needle;
-    QString flags;
-    QString family;
-    double size = 0;
-    QString foreground;
-    QString background;
-};
-
 struct ReadCase {
     const char* name;
     QByteArray rtf;
@@ -26,29 +16,6 @@ struct ReadCase {
     std::vector<CharExpect> chars;
     QStringList layouts;
 };
-
-void checkChars(const QTextDocument& document, const std::vector<CharExpect>& expects) {
-    for (const CharExpect& expect : expects) {
-        SCOPED_TRACE(expect.needle.toStdString());
-        ASSERT_FALSE(document.find(expect.needle, 0, QTextDocument::FindCaseSensitively).isNull());
-        const QTextCharFormat format = formatOf(document, expect.needle);
-        if (!expect.flags.isEmpty()) {
-            EXPECT_EQ(describe(format, document).left(4), expect.flags);
-        }
-        if (!expect.family.isEmpty()) {
-            EXPECT_EQ(format.fontFamilies().toStringList().value(0), expect.family);
-        }
-        if (expect.size > 0) {
-            EXPECT_EQ(format.fontPointSize(), expect.size);
-        }
-        if (!expect.foreground.isEmpty()) {
-            EXPECT_EQ(format.foreground().color().name(), expect.foreground);
-        }
-        if (!expect.background.isEmpty()) {
-            EXPECT_EQ(format.background().color().name(), expect.background);
-        }
-    }
-}
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;

@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 QString paragraphsText(const QTextDocument& document) {
@@ -76,6 +78,9 @@ QString paragraphLayout(const QTextBlock& block) {
             layout += QStringLiteral(" other");
             break;
         }
+        // Nested levels show as "/2", "/3"; the outer level says nothing.
+        if (list->format().indent() > 1)
+            layout += u'/' + QString::number(list->format().indent());
     }
     return layout;
 }
@@ -85,6 +90,38 @@ QStringList paragraphLayouts(const QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         layouts.append(paragraphLayout(block));
     return layouts;
+}
+
+void checkChars(const QTextDocument& document, const std::vector<CharExpect>& expects) {
+    for (const CharExpect& expect : expects) {
+        SCOPED_TRACE(expect.needle.toStdString());
+        ASSERT_FALSE(document.find(expect.needle, 0, QTextDocument::FindCaseSensitively).isNull());
+        const QTextCharFormat format = formatOf(document, expect.needle);
+        if (!expect.flags.isEmpty()) {
+            EXPECT_EQ(describe(format, document).left(4), expect.flags);
+        }
+        if (!expect.family.isEmpty()) {
+            EXPECT_EQ(format.fontFamilies().toStringList().value(0), expect.family);
+        }
+        if (expect.size > 0) {
+            EXPECT_EQ(format.fontPointSize(), expect.size);
+        }
+        if (!expect.foreground.isEmpty()) {
+            EXPECT_EQ(format.foreground().color().name(), expect.foreground);
+        }
+        if (!expect.background.isEmpty()) {
+            EXPECT_EQ(format.background().color().name(), expect.background);
+        }
+    }
+}
+
+QString itemNumbers(const QTextDocument& document) {
+    QStringList numbers;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (const QTextList* list = block.textList();
+            list && list->format().style() == QTextListFormat::ListDecimal)
+            numbers.append(QString::number(list->itemNumber(block) + 1));
+    return numbers.join(u' ');
 }
 
 void PrintTo(const FormattedRun& run, std::ostream* os) {
