@@ -159,7 +159,59 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BinarySkipped", "{\\rtf1 a\\bin4 {}\\\\b}", QStringLiteral("ab")},
         ReadCase{"LineBreaksInSourceIgnored", "{\\rtf1 ab\r\ncd\\\r\nef}",
                  QStringLiteral("abcd\nef")},
-        ReadCase{"TextAfterTheDocumentIgnored", "{\\rtf1 in}out", QStringLiteral("in")}),
+        ReadCase{"TextAfterTheDocumentIgnored", "{\\rtf1 in}out", QStringLiteral("in")},
+        ReadCase{
+            "PardAndPlainReset",
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\qc\\ls1\\b\\i\\f1\\fs40\\ul a\\par"
+            "\\pard\\plain b\\par}",
+            QStringLiteral("a\nb"),
+            {{QStringLiteral("a"), QStringLiteral("biu."), QStringLiteral("Courier"), 20},
+             {QStringLiteral("b"), QStringLiteral("...."), QStringLiteral("Arial"), 12}},
+            {QStringLiteral("center disc"), QStringLiteral("left")}},
+        ReadCase{"HiddenTextSkipped", "{\\rtf1 a{\\v hidden\\par \\u1078 ?\\'e9\\tab}b\\v c\\v0 d}",
+                 QStringLiteral("abd")},
+        ReadCase{
+            "TableRowsAsTabSeparatedParagraphs",
+            "{\\rtf1\\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl a\\cell\\cell c\\cell\\row"
+            "\\trowd\\cellx100\\cellx200 {x}\\cell{\\b y}\\cell\\row\\pard after\\par}",
+            QStringLiteral("a\t\tc\nx\ty\nafter"),
+            {{QStringLiteral("y"), QStringLiteral("b...")}}},
+        ReadCase{
+            "ListLevelsOfTheListTable",
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc23}"
+            "{\\listlevel\\levelnfc4}\\listid5}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+            "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 dot\\par\\pard\\ilvl2\\ls1 alpha\\par"
+            "\\pard\\ls1\\ilvl0 two\\par\\pard\\ls1\\ilvl99 deepest\\par\\pard\\ls0 none\\par}",
+            QStringLiteral("one\ndot\nalpha\ntwo\ndeepest\nnone"),
+            {},
+            {QStringLiteral("left decimal"), QStringLiteral("left disc/2"),
+             QStringLiteral("left other/3"), QStringLiteral("left decimal"),
+             QStringLiteral("left disc/9"), QStringLiteral("left")}},
+        ReadCase{
+            "OlderListsWithLevels",
+            "{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}sub\\par"
+            "\\pard{\\*\\pn\\pnlvlblt}dot\\par\\pard plain\\par}",
+            QStringLiteral("one\nsub\ndot\nplain"),
+            {},
+            {QStringLiteral("left decimal"), QStringLiteral("left other/2"),
+             QStringLiteral("left disc"), QStringLiteral("left")}},
+        ReadCase{
+            "SymbolsAndSpaces",
+            "{\\rtf1 a\\emdash b\\endash c\\bullet d\\lquote e\\rquote f\\ldblquote g"
+            "\\rdblquote h\\_i\\-j\\~k\\tab l\\line m}",
+            QStringLiteral("a\u2014b\u2013c\u2022d\u2018e\u2019f\u201cg\u201dh\u2011ij\u00a0k\tl"
+                           "\u2028m")},
+        ReadCase{
+            "FieldResultsKept",
+            "{\\rtf1 p {\\field{\\*\\fldinst{ PAGE }}{\\fldrslt 7}} of"
+            " {\\field\\fldlock{\\*\\fldinst HYPERLINK \\\\l \\\"top\\\"}{\\fldrslt{\\ul up}}}}",
+            QStringLiteral("p 7 of up"),
+            {{QStringLiteral("up"), QStringLiteral("..u.")}}},
+        ReadCase{"PicturesSkipped",
+                 "{\\rtf1 a{\\pict\\pngblip\\picw10\\pich10 " + QByteArray(200000, 'f') +
+                     "}{\\*\\shppict{\\pict\\bin3 {{{}}b}",
+                 QStringLiteral("ab")}),
     [](const testing::TestParamInfo<ReadCase>& testInfo) {
         return std::string(testInfo.param.name);
     });
