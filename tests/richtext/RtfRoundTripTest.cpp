@@ -65,6 +65,18 @@ std::unique_ptr<QTextDocument> everyFormat() {
     cursor.insertText(QStringLiteral("first bullet"), plain());
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("second bullet"), plain());
+    QTextList* outer = cursor.currentList();
+    cursor.insertBlock(QTextBlockFormat());
+    QTextListFormat nested;
+    nested.setStyle(QTextListFormat::ListDecimal);
+    nested.setIndent(2);
+    cursor.createList(nested);
+    cursor.insertText(QStringLiteral("nested number"), plain());
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("second nested"), plain());
+    cursor.insertBlock(QTextBlockFormat());
+    outer->add(cursor.block());
+    cursor.insertText(QStringLiteral("third bullet"), plain());
     cursor.insertBlock(QTextBlockFormat());
     QTextListFormat numbers;
     numbers.setStyle(QTextListFormat::ListDecimal);
@@ -73,7 +85,15 @@ std::unique_ptr<QTextDocument> everyFormat() {
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("second number"), plain());
     cursor.insertBlock(QTextBlockFormat());
-    cursor.insertText(QStringLiteral("after the lists"), plain());
+    cursor.insertText(QStringLiteral("after the lists "), plain());
+    QTextCharFormat link = plain();
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.org/a?b=\u00e9&c"));
+    link.setFontUnderline(true);
+    cursor.insertText(QStringLiteral("a link"), link);
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.createList(numbers);
+    cursor.insertText(QStringLiteral("numbers again"), plain());
     cursor.insertBlock(QTextBlockFormat());
     return document;
 }
@@ -87,8 +107,14 @@ TEST(RtfRoundTrip, KeepsTextAndEveryFormat) {
     EXPECT_EQ(formattedRuns(*read.document), formattedRuns(*original));
     EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(*original));
     EXPECT_EQ(paragraphLayouts(*original).join(u','),
-              QStringLiteral("center,right,justify,left disc,left disc,left decimal,"
-                             "left decimal,left,left"));
+              QStringLiteral("center,right,justify,left disc,left disc,left decimal/2,"
+                             "left decimal/2,left disc,left decimal,left decimal,left,"
+                             "left decimal,left"));
+    EXPECT_EQ(itemNumbers(*read.document), QStringLiteral("1 2 1 2 1"));
+    const QTextCharFormat link = formatOf(*read.document, QStringLiteral("a link"));
+    EXPECT_TRUE(link.isAnchor());
+    EXPECT_EQ(link.anchorHref(), QStringLiteral("https://example.org/a?b=\u00e9&c"));
+    EXPECT_FALSE(formatOf(*read.document, QStringLiteral("after")).isAnchor());
 }
 
 TEST(RtfRoundTrip, WritesSevenBitRtfInShortCrLfLines) {
