@@ -43,5 +43,11 @@ struct CharExpect {
 // Checks each expectation against the first occurrence of its needle, as gtest failures.
 void checkChars(const QTextDocument& document, const std::vector<CharExpect>& expects);
 
+// DejaVu Sans 11, the format of the plain text of everyFormat().
+QTextCharFormat plainFormat();
+// A document with every format the reader knows, text that needs escaping and text beyond
+// ASCII and beyond the first Unicode plane, nested lists and a link.
+std::unique_ptr<QTextDocument> everyFormat();
+
 void PrintTo(const FormattedRun& run, std::ostream* os);
 void PrintTo(const QString& text, std::ostream* os);
