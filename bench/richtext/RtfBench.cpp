@@ -9,12 +9,13 @@ namespace rtfbench {
 
 namespace {
 
-const char* const Words[] = {"lorem", "ipsum", "dolor",   "sit",    "amet",  "caf\u00e9",
+const char* const Words[] = {"lorem",      "ipsum",  "dolor",   "sit",   "amet",   "caf\u00e9",
                              "na\u00efve", "search", "service", "terms", "window", "list"};
 
 void addParagraph(QTextCursor& cursor, int index) {
     QTextCharFormat plain;
-    plain.setFontFamilies({index % 2 ? QStringLiteral("DejaVu Sans") : QStringLiteral("DejaVu Serif")});
+    plain.setFontFamilies(
+        {index % 2 ? QStringLiteral("DejaVu Sans") : QStringLiteral("DejaVu Serif")});
     plain.setFontPointSize(index % 3 ? 11 : 14);
     for (int word = 0; word < 24; ++word) {
         QTextCharFormat format = plain;
