@@ -26,7 +26,8 @@ enum class Destination {
     ListTable,
     ListOverrides,
     Numbering,
-    FieldInstruction
+    FieldInstruction,
+    LevelText
 };
 
 struct GroupState {
@@ -85,6 +86,7 @@ private:
     ParaState resolved(const ParaState& para) const;
     void endParagraph();
     void commitFieldInstruction();
+    void levelTextUnit(char16_t unit);
     void skipCurrentGroup();
     bool destinationWord(QByteArrayView word, bool first, int number);
     void tableWord(QByteArrayView word, bool hasNumber, int number);
@@ -124,6 +126,7 @@ private:
     int m_listId = 0;
     ListEntry m_listEntry;
     int m_levelIndex = -1;
+    int m_levelTextUnits = 0;
     QString m_fieldInstruction;
     std::vector<QString> m_links;
     int m_overrideListId = 0;

@@ -71,6 +71,9 @@ bool Parser::destinationWord(QByteArrayView word, bool first, int number) {
             para.listKey = -1;
             para.level = 0;
         }
+    } else if (word == "leveltext" && s.destination == Destination::ListTable) {
+        s.destination = Destination::LevelText;
+        m_levelTextUnits = 0;
     } else if (word == "fldinst") {
         s.destination = Destination::FieldInstruction;
         m_fieldInstruction.clear();
@@ -153,6 +156,7 @@ void Parser::tableWord(QByteArrayView word, bool hasNumber, int number) {
         break;
     case Destination::FieldInstruction:
     case Destination::Text:
+    case Destination::LevelText:
         break;
     }
 }
@@ -197,6 +201,31 @@ void Parser::commitFieldInstruction() {
         return;
     m_links.push_back(fragment + address.toString());
     m_stack[m_stack.size() - 2].chars.link = int(m_links.size());
+}
+
+// A bullet level's text is its length and the mark: the mark tells a disc from a circle or a
+// square, whichever font draws it.
+void Parser::levelTextUnit(char16_t unit) {
+    if (++m_levelTextUnits != 2 || m_levelIndex < 0 || m_levelIndex >= ListLevels)
+        return;
+    QTextListFormat::Style& style = m_listEntry.styles[m_levelIndex];
+    if (style != QTextListFormat::ListDisc)
+        return;
+    switch (unit) {
+    case u'o':
+    case 0x25CB:
+    case 0x25E6:
+        style = QTextListFormat::ListCircle;
+        break;
+    case 0x25A0:
+    case 0x25AA:
+    case 0xF0A7:
+    case 0xF0A8:
+        style = QTextListFormat::ListSquare;
+        break;
+    default:
+        break;
+    }
 }
 
 void Parser::commitFontName() {

@@ -24,6 +24,8 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
         if (visibleText()) {
             syncFormat();
             m_out.appendUnicodeUnit(unit);
+        } else if (s.destination == Destination::LevelText) {
+            levelTextUnit(unit);
         } else if (s.destination == Destination::FieldInstruction &&
                    m_fieldInstruction.size() < FieldInstructionLimit) {
             m_fieldInstruction.append(QChar(unit));
@@ -191,6 +193,9 @@ void Parser::hexByte() {
     case Destination::FontTable:
         m_fontName.append(byte);
         break;
+    case Destination::LevelText:
+        levelTextUnit(uchar(byte));
+        break;
     default:
         break;
     }
@@ -216,6 +221,9 @@ void Parser::text(char byte) {
     case Destination::FieldInstruction:
         if (m_fieldInstruction.size() < FieldInstructionLimit)
             m_fieldInstruction.append(QChar(char16_t(uchar(byte))));
+        break;
+    case Destination::LevelText:
+        levelTextUnit(uchar(byte));
         break;
     default:
         break;

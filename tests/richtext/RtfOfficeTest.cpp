@@ -177,11 +177,8 @@ TEST_F(RtfOffice, OurDocumentOpensWithTheSameFormats) {
     const struct {
         const char* text;
         int depth;
-    } lists[] = {{"first bullet", 1},
-                 {"nested number", 2},
-                 {"third bullet", 1},
-                 {"second number", 1},
-                 {"numbers again", 1}};
+    } lists[] = {{"first bullet", 1}, {"nested number", 2}, {"deep circle", 3},
+                 {"third bullet", 1}, {"second number", 1}, {"numbers again", 1}};
     for (const auto& [text, depth] : lists) {
         ASSERT_TRUE(spans.contains(QLatin1String(text))) << text;
         EXPECT_EQ(spans.at(QLatin1String(text)).listDepth, depth) << text;

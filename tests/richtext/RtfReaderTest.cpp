@@ -179,15 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "ListLevelsOfTheListTable",
             "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc23}"
-            "{\\listlevel\\levelnfc4}\\listid5}}"
+            "{\\listlevel\\levelnfc4}{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}"
+            "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3929 ?;}}"
+            "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u9702 ?;}}"
+            "{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid5}}"
             "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
             "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 dot\\par\\pard\\ilvl2\\ls1 alpha\\par"
+            "\\pard\\ls1\\ilvl3 o\\par\\pard\\ls1\\ilvl4 sq\\par\\pard\\ls1\\ilvl5 ci\\par"
+            "\\pard\\ls1\\ilvl6 unmarked\\par"
             "\\pard\\ls1\\ilvl0 two\\par\\pard\\ls1\\ilvl99 deepest\\par\\pard\\ls0 none\\par}",
-            QStringLiteral("one\ndot\nalpha\ntwo\ndeepest\nnone"),
+            QStringLiteral("one\ndot\nalpha\no\nsq\nci\nunmarked\ntwo\ndeepest\nnone"),
             {},
             {QStringLiteral("left decimal"), QStringLiteral("left disc/2"),
-             QStringLiteral("left other/3"), QStringLiteral("left decimal"),
-             QStringLiteral("left disc/9"), QStringLiteral("left")}},
+             QStringLiteral("left other/3"), QStringLiteral("left circle/4"),
+             QStringLiteral("left square/5"), QStringLiteral("left circle/6"),
+             QStringLiteral("left"), QStringLiteral("left decimal"), QStringLiteral("left disc/9"),
+             QStringLiteral("left")}},
         ReadCase{
             "OlderListsWithLevels",
             "{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}sub\\par"

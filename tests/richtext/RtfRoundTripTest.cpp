@@ -18,10 +18,11 @@ TEST(RtfRoundTrip, KeepsTextAndEveryFormat) {
     EXPECT_EQ(paragraphsText(*read.document), paragraphsText(*original));
     EXPECT_EQ(formattedRuns(*read.document), formattedRuns(*original));
     EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(*original));
-    EXPECT_EQ(paragraphLayouts(*original).join(u','),
-              QStringLiteral("center,right,justify,left disc,left disc,left decimal/2,"
-                             "left decimal/2,left disc,left decimal,left decimal,left,"
-                             "left decimal,left"));
+    EXPECT_EQ(
+        paragraphLayouts(*original).join(u','),
+        QStringLiteral("center,right,justify,left disc,left disc,left decimal/2,"
+                       "left decimal/2,left circle/3,left disc,left decimal,left decimal,left,"
+                       "left decimal,left"));
     EXPECT_EQ(itemNumbers(*read.document), QStringLiteral("1 2 1 2 1"));
     const QTextCharFormat link = formatOf(*read.document, QStringLiteral("a link"));
     EXPECT_TRUE(link.isAnchor());

@@ -71,6 +71,12 @@ QString paragraphLayout(const QTextBlock& block) {
         case QTextListFormat::ListDisc:
             layout += QStringLiteral(" disc");
             break;
+        case QTextListFormat::ListCircle:
+            layout += QStringLiteral(" circle");
+            break;
+        case QTextListFormat::ListSquare:
+            layout += QStringLiteral(" square");
+            break;
         case QTextListFormat::ListDecimal:
             layout += QStringLiteral(" decimal");
             break;
@@ -194,6 +200,12 @@ std::unique_ptr<QTextDocument> everyFormat() {
     cursor.insertText(QStringLiteral("nested number"), plainFormat());
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("second nested"), plainFormat());
+    cursor.insertBlock(QTextBlockFormat());
+    QTextListFormat deeper;
+    deeper.setStyle(QTextListFormat::ListCircle);
+    deeper.setIndent(3);
+    cursor.createList(deeper);
+    cursor.insertText(QStringLiteral("deep circle"), plainFormat());
     cursor.insertBlock(QTextBlockFormat());
     outer->add(cursor.block());
     cursor.insertText(QStringLiteral("third bullet"), plainFormat());
