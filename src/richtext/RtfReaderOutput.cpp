@@ -106,22 +106,20 @@ void RtfReaderOutput::applyParagraph(const ParaState& para) {
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
     m_cursor.setBlockFormat(block);
-    const int level = std::clamp(para.level, 0, ListLevels - 1);
-    // A paragraph closes the lists nested deeper than itself, or all of them outside a list.
-    for (int deeper = para.list == QTextListFormat::ListStyleUndefined ? 0 : level + 1;
-         deeper < ListLevels; ++deeper)
-        m_lists[deeper] = OpenList{};
     if (para.list == QTextListFormat::ListStyleUndefined)
         return;
-    OpenList& open = m_lists[level];
-    if (open.list && open.key == para.listKey && open.style == para.list) {
+    const int level = std::clamp(para.level, 0, ListLevels - 1);
+    m_lists.erase(m_lists.upper_bound({para.listKey, level}),
+                  m_lists.lower_bound({para.listKey, ListLevels}));
+    OpenList& open = m_lists[{para.listKey, level}];
+    if (open.list && open.style == para.list) {
         open.list->add(m_cursor.block());
         return;
     }
     QTextListFormat list;
     list.setStyle(para.list);
     list.setIndent(level + 1);
-    open = OpenList{m_cursor.createList(list), para.listKey, para.list};
+    open = OpenList{m_cursor.createList(list), para.list};
 }
 
 void RtfReaderOutput::endRow(const ParaState& para) {

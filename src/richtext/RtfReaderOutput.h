@@ -7,7 +7,9 @@
 #include <QTextCursor>
 #include <QTextListFormat>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 class Codepage;
 class QTextDocument;
@@ -83,13 +85,13 @@ private:
     QByteArray m_bytes;
     const Codepage* m_bytesCodepage = nullptr;
     char16_t m_highSurrogate = 0;
-    // The list open at each level, with the list and style it was made for.
+    // The lists open by list and level, with the style each was made for: a list goes on after
+    // paragraphs outside it, and an item of a level closes the deeper levels of its list.
     struct OpenList {
         QTextList* list = nullptr;
-        int key = 0;
         QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
     };
-    OpenList m_lists[ListLevels];
+    std::map<std::pair<int, int>, OpenList> m_lists;
     int m_pendingCells = 0;
     bool m_paragraphEnded = false;
     bool m_paragraphHasText = false;

@@ -47,8 +47,12 @@ int numberingOf(QTextListFormat::Style style) {
 // One list as word processors number it: its levels' styles, as many levels as are used.
 struct ListDefinition {
     std::vector<QTextListFormat::Style> styles;
+    // The list that gave each level its style.
+    std::vector<const QTextList*> owners;
     bool numbered = false;
-    bool operator==(const ListDefinition&) const = default;
+    bool operator==(const ListDefinition& other) const {
+        return styles == other.styles && numbered == other.numbered;
+    }
 };
 
 QString familyOf(const QTextCharFormat& format) {
@@ -161,23 +165,32 @@ void Writer::collectList(const QTextList& list) {
     int number = 0;
     if (const auto found = m_listNumbers.find(&list); found != m_listNumbers.end()) {
         number = found->second;
-    } else if (level > 0 && m_currentList > 0) {
-        number = m_currentList;
     } else {
-        m_definitions.push_back({});
-        number = int(m_definitions.size());
+        // A nested list joins the list around it unless another list holds its level there.
+        if (level > 0 && m_currentList > 0) {
+            const ListDefinition& around = m_definitions[size_t(m_currentList) - 1];
+            if (around.owners.size() <= size_t(level) || !around.owners[size_t(level)])
+                number = m_currentList;
+        }
+        if (number == 0) {
+            m_definitions.push_back({});
+            number = int(m_definitions.size());
+        }
+        m_listNumbers[&list] = number;
+        ListDefinition& definition = m_definitions[size_t(number) - 1];
+        const QTextListFormat::Style style = list.format().style();
+        if (definition.styles.size() <= size_t(level)) {
+            definition.styles.resize(size_t(level) + 1,
+                                     definition.styles.empty() ? style : definition.styles.front());
+            definition.owners.resize(size_t(level) + 1, nullptr);
+        }
+        definition.styles[size_t(level)] = style;
+        definition.owners[size_t(level)] = &list;
+        if (!isBulletStyle(style))
+            definition.numbered = true;
     }
-    m_listNumbers[&list] = number;
-    m_currentList = number;
-    ListDefinition& definition = m_definitions[size_t(number) - 1];
-    const QTextListFormat::Style style = list.format().style();
-    const QTextListFormat::Style filler =
-        definition.styles.empty() ? style : definition.styles.front();
-    if (definition.styles.size() <= size_t(level))
-        definition.styles.resize(size_t(level) + 1, filler);
-    definition.styles[size_t(level)] = style;
-    if (!isBulletStyle(style))
-        definition.numbered = true;
+    if (level == 0 || m_currentList == 0)
+        m_currentList = number;
 }
 
 void Writer::collect() {

@@ -15,6 +15,8 @@ struct ReadCase {
     QString text;
     std::vector<CharExpect> chars;
     QStringList layouts;
+    // The item numbers of numbered paragraphs, as itemNumbers() gives them; empty: unchecked.
+    QString numbers;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -31,6 +33,9 @@ TEST_P(RtfReaderCases, ReadsTextAndFormats) {
     checkChars(*result.document, c.chars);
     if (!c.layouts.isEmpty()) {
         EXPECT_EQ(paragraphLayouts(*result.document), c.layouts);
+    }
+    if (!c.numbers.isEmpty()) {
+        EXPECT_EQ(itemNumbers(*result.document), c.numbers);
     }
 }
 
@@ -195,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("left square/5"), QStringLiteral("left circle/6"),
              QStringLiteral("left"), QStringLiteral("left decimal"), QStringLiteral("left disc/9"),
              QStringLiteral("left")}},
+        ReadCase{
+            "NumberingGoesOnAfterAPlainParagraph",
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc0}"
+            "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
+            "{\\listoverride\\listid1\\ls2}}"
+            "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 a1\\par\\pard note\\par\\pard\\ls1\\ilvl1 a2\\par"
+            "\\pard\\ls1 b\\par\\pard\\ls1\\ilvl1 b1\\par\\pard\\ls2 other\\par\\pard\\ls1 c\\par}",
+            QStringLiteral("a\na1\nnote\na2\nb\nb1\nother\nc"),
+            {},
+            {},
+            QStringLiteral("1 1 2 2 1 1 3")},
         ReadCase{
             "OlderListsWithLevels",
             "{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}sub\\par"
