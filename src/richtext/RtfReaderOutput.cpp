@@ -141,7 +141,10 @@ void RtfReaderOutput::finish(const ParaState& para) {
     m_pendingCells = 0;
     flush();
     if (m_paragraphEnded && !m_paragraphHasText) {
+        // Joining the empty paragraph to the one before would take the empty one's layout.
+        const QTextBlockFormat ended = m_cursor.block().previous().blockFormat();
         m_cursor.deletePreviousChar();
+        m_cursor.setBlockFormat(ended);
         return;
     }
     applyParagraph(para);

@@ -71,3 +71,25 @@ TEST(RtfRoundTrip, EmptyDocumentAndEmptyLastParagraph) {
 }
 
 } // namespace
+
+namespace {
+
+// An empty paragraph at the end keeps its alignment and list through writer and reader.
+TEST(RtfRoundTrip, EmptyLastParagraphKeepsItsLayout) {
+    for (const bool inList : {false, true}) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("first"));
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        cursor.insertBlock(right);
+        if (inList)
+            cursor.createList(QTextListFormat::ListDecimal);
+        const RtfReadResult read = RtfReader::read(RtfWriter::write(document));
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(paragraphsText(*read.document), paragraphsText(document));
+        EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(document));
+    }
+}
+
+} // namespace
