@@ -16,12 +16,25 @@ RtfReaderOutput::RtfReaderOutput(QTextDocument& document)
 void RtfReaderOutput::setFormat(const QTextCharFormat& format) {
     if (format == m_format)
         return;
-    // A surrogate pair may be split by a change of format; its first half waits for the second.
+    // A surrogate pair may be split by a change of format; its first half waits for the second,
+    // and goes out in its own format should none follow.
     const char16_t waiting = m_highSurrogate;
     m_highSurrogate = 0;
     flush();
-    m_highSurrogate = waiting;
+    if (waiting) {
+        m_highSurrogate = waiting;
+        if (!m_surrogateCarried) {
+            m_surrogateFormat = m_format;
+            m_surrogateCarried = true;
+        }
+    }
     m_format = format;
+}
+
+void RtfReaderOutput::endCell() {
+    flushBytes();
+    flushSurrogate();
+    ++m_pendingCells;
 }
 
 void RtfReaderOutput::flushCells() {
@@ -30,40 +43,35 @@ void RtfReaderOutput::flushCells() {
 }
 
 void RtfReaderOutput::appendText(QStringView text) {
-    flushCells();
     flushBytes();
     flushSurrogate();
+    flushCells();
     m_pending.append(text);
 }
 
 void RtfReaderOutput::appendChar(char16_t unit) {
-    flushCells();
     flushBytes();
     flushSurrogate();
+    flushCells();
     m_pending.append(QChar(unit));
 }
 
 void RtfReaderOutput::appendUnicodeUnit(char16_t unit) {
-    if (!m_highSurrogate)
-        flushCells();
+    if (QChar::isLowSurrogate(unit) && m_highSurrogate) {
+        m_pending.append(QChar(m_highSurrogate));
+        m_pending.append(QChar(unit));
+        m_highSurrogate = 0;
+        m_surrogateCarried = false;
+        return;
+    }
     flushBytes();
-    if (QChar::isHighSurrogate(unit)) {
-        flushSurrogate();
-        m_highSurrogate = unit;
-        return;
-    }
-    if (QChar::isLowSurrogate(unit)) {
-        if (m_highSurrogate) {
-            m_pending.append(QChar(m_highSurrogate));
-            m_pending.append(QChar(unit));
-            m_highSurrogate = 0;
-        } else {
-            m_pending.append(QChar::ReplacementCharacter);
-        }
-        return;
-    }
     flushSurrogate();
-    m_pending.append(QChar(unit));
+    flushCells();
+    if (QChar::isHighSurrogate(unit))
+        m_highSurrogate = unit;
+    else
+        m_pending.append(QChar::isLowSurrogate(unit) ? QChar(QChar::ReplacementCharacter)
+                                                     : QChar(unit));
 }
 
 void RtfReaderOutput::appendCodepageByte(char byte, const Codepage* codepage) {
@@ -88,8 +96,15 @@ void RtfReaderOutput::flushBytes() {
 void RtfReaderOutput::flushSurrogate() {
     if (!m_highSurrogate)
         return;
-    m_pending.append(QChar::ReplacementCharacter);
     m_highSurrogate = 0;
+    if (!m_surrogateCarried) {
+        m_pending.append(QChar::ReplacementCharacter);
+        return;
+    }
+    // Nothing was added since the format changed, so the mark goes right where it was read.
+    m_surrogateCarried = false;
+    m_cursor.insertText(QString(QChar::ReplacementCharacter), m_surrogateFormat);
+    m_paragraphHasText = true;
 }
 
 void RtfReaderOutput::flush() {

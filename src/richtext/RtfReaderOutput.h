@@ -66,7 +66,7 @@ public:
     // Ends the paragraph with the given formatting and starts the next.
     void endParagraph(const ParaState& para);
     // The end of a table cell: a tab, written only when more of the row follows.
-    void endCell() { ++m_pendingCells; }
+    void endCell();
     // The end of a table row ends the paragraph; the last cell's end adds nothing.
     void endRow(const ParaState& para);
     // Finishes the last paragraph; a paragraph left empty after a final \par is dropped.
@@ -85,6 +85,9 @@ private:
     QByteArray m_bytes;
     const Codepage* m_bytesCodepage = nullptr;
     char16_t m_highSurrogate = 0;
+    // Whether the format changed while the high surrogate waited, and the format it came in.
+    bool m_surrogateCarried = false;
+    QTextCharFormat m_surrogateFormat;
     // The lists open by list and level, with the style each was made for: a list goes on after
     // paragraphs outside it, and an item of a level closes the deeper levels of its list.
     struct OpenList {
