@@ -83,17 +83,29 @@ TEST_F(RtfOffice, OurDocumentOpensWithTheSameText) {
         line.remove(u'\r');
     while (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
+    // Each line as we wrote it, and whether a list mark may stand in front of it.
     QStringList expected;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        expected.append(block.text().replace(QChar(0x2028), u'\n'));
-    while (!expected.isEmpty() && expected.back().isEmpty())
+    QList<bool> marked;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QStringList blockLines = block.text().split(QChar(0x2028));
+        expected.append(blockLines);
+        for (qsizetype i = 0; i < blockLines.size(); ++i)
+            marked.append(i == 0 && block.textList());
+    }
+    while (!expected.isEmpty() && expected.back().isEmpty()) {
         expected.removeLast();
-    ASSERT_EQ(lines.join(u'\n').count(u'\n'), expected.join(u'\n').count(u'\n'))
-        << text.toStdString();
-    const QStringList expectedLines = expected.join(u'\n').split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        EXPECT_TRUE(lines[i].endsWith(expectedLines[i]))
-            << lines[i].toStdString() << " | " << expectedLines[i].toStdString();
+        marked.removeLast();
+    }
+    ASSERT_EQ(lines.size(), expected.size()) << text.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (marked[i]) {
+            EXPECT_TRUE(lines[i].endsWith(u' ' + expected[i]) ||
+                        lines[i].endsWith(u'\t' + expected[i]))
+                << lines[i].toStdString() << " | " << expected[i].toStdString();
+        } else {
+            EXPECT_EQ(lines[i], expected[i]);
+        }
+    }
 }
 
 // What a flat ODF text document says of its spans: per span text, its character style written
