@@ -50,9 +50,6 @@ struct ListDefinition {
     // The list that gave each level its style.
     std::vector<const QTextList*> owners;
     bool numbered = false;
-    bool operator==(const ListDefinition& other) const {
-        return styles == other.styles && numbered == other.numbered;
-    }
 };
 
 QString familyOf(const QTextCharFormat& format) {
@@ -265,16 +262,11 @@ void Writer::listTable() {
         return;
     // Lists without numbers look alike when their styles do: they share the first such list.
     std::vector<int> listIds(m_definitions.size());
+    std::map<std::vector<QTextListFormat::Style>, int> bulletLists;
     for (size_t i = 0; i < m_definitions.size(); ++i) {
         listIds[i] = int(i) + 1;
-        if (m_definitions[i].numbered)
-            continue;
-        for (size_t j = 0; j < i; ++j) {
-            if (m_definitions[j] == m_definitions[i]) {
-                listIds[i] = listIds[j];
-                break;
-            }
-        }
+        if (!m_definitions[i].numbered)
+            listIds[i] = bulletLists.emplace(m_definitions[i].styles, listIds[i]).first->second;
     }
     m_out.raw("{\\*\\listtable");
     for (size_t i = 0; i < m_definitions.size(); ++i) {

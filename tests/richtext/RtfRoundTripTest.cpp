@@ -3,6 +3,8 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 
@@ -90,6 +92,40 @@ TEST(RtfRoundTrip, EmptyLastParagraphKeepsItsLayout) {
         EXPECT_EQ(paragraphsText(*read.document), paragraphsText(document));
         EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(document));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Separate lists stay separate: numbers start again in each, and bullet lists, having no
+// numbers, share one definition of the list table.
+TEST(RtfRoundTrip, SeparateListsStaySeparate) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QTextListFormat::Style styles[] = {QTextListFormat::ListDisc, QTextListFormat::ListDisc,
+                                             QTextListFormat::ListDecimal,
+                                             QTextListFormat::ListDecimal};
+    for (const QTextListFormat::Style style : styles) {
+        cursor.insertText(QStringLiteral("between"));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.createList(style);
+        cursor.insertText(QStringLiteral("one"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("two"));
+        cursor.insertBlock(QTextBlockFormat());
+    }
+    const QByteArray rtf = RtfWriter::write(document);
+    EXPECT_EQ(rtf.count("{\\list\\listtemplateid"), 3) << rtf.constData();
+    const RtfReadResult read = RtfReader::read(rtf);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(document));
+    EXPECT_EQ(itemNumbers(*read.document), QStringLiteral("1 2 1 2"));
+    QSet<const QTextList*> lists;
+    for (QTextBlock block = read.document->begin(); block.isValid(); block = block.next())
+        if (block.textList())
+            lists.insert(block.textList());
+    EXPECT_EQ(lists.size(), 4);
 }
 
 } // namespace
