@@ -10,8 +10,10 @@
 
 namespace {
 
-// A document saved as RTF by a word processor (fixtures/NAME.rtf, converted from NAME.html) and
-// what reading it must give.
+// A document saved as RTF by a word processor and what reading it must give. fixtures/NAME.rtf
+// was made from NAME.html with
+//   soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf NAME.html
+// and richtext_office_test checks that a fresh conversion still reads the same.
 struct FixtureCase {
     const char* name;
     QString text;
