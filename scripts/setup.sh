@@ -10,6 +10,7 @@ VORLIX_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libqt6opengl6-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libexpat1-dev
     xvfb xauth icewm xdotool xclip x11-utils imagemagick fonts-dejavu-core python3 procps
+    libreoffice-writer-nogui
     chromium firefox-esr
 )
 

@@ -48,7 +48,31 @@ QTextCharFormat Parser::charFormat(const CharState& chars) const {
         format.setForeground(foreground);
     if (const QColor background = color(chars.background); background.isValid())
         format.setBackground(background);
+    if (chars.link > 0 && size_t(chars.link) <= m_links.size()) {
+        format.setAnchor(true);
+        format.setAnchorHref(m_links[size_t(chars.link) - 1]);
+    }
     return format;
+}
+
+ParaState Parser::resolved(const ParaState& para) const {
+    ParaState result = para;
+    if (para.listKey > 0) {
+        const auto override = m_overrides.find(para.listKey);
+        const auto list =
+            override == m_overrides.end() ? m_lists.end() : m_lists.find(override->second);
+        result.list = list == m_lists.end()
+                          ? QTextListFormat::ListDisc
+                          : list->second.styles[std::clamp(para.level, 0, ListLevels - 1)];
+    } else if (para.listKey == 0) {
+        result.list = QTextListFormat::ListStyleUndefined;
+    }
+    return result;
+}
+
+void Parser::endParagraph() {
+    syncFormat();
+    m_out.endParagraph(resolved(state().para));
 }
 
 void Parser::syncFormat() {
@@ -123,7 +147,7 @@ void Parser::run() {
             text(c);
         }
     }
-    m_out.finish(m_stack.size() > 1 ? state().para : m_rootPara);
+    m_out.finish(resolved(m_stack.size() > 1 ? state().para : m_rootPara));
 }
 
 bool Parser::consumeUnicodeFallback() {
@@ -154,6 +178,9 @@ void Parser::closeGroup() {
     const GroupState& closing = m_stack.back();
     if (closing.destination == Destination::FontTable)
         commitFontName();
+    if (closing.destination == Destination::FieldInstruction &&
+        (m_stack.size() < 3 || m_stack[m_stack.size() - 2].destination != closing.destination))
+        commitFieldInstruction();
     if (closing.listEntry && closing.destination == Destination::ListTable)
         m_lists[m_listId] = m_listEntry;
     if (m_stack.size() == 2) {

@@ -14,9 +14,11 @@ struct RtfReadResult {
     bool ok() const { return document != nullptr; }
 };
 
-// Reads RTF into a QTextDocument: paragraphs with their alignment and bullets, bold, italic,
-// underline, strike-through, font family and size, text and background colours, \uN and \'hh
-// in the document's code page. Everything else is skipped. Any input is read in time linear in
+// Reads RTF into a QTextDocument: paragraphs with their alignment and bulleted or numbered lists
+// nested by level, bold, italic, underline, strike-through, font family and size, text and
+// background colours, hyperlinks, \uN and \'hh in the document's code page; a table's rows
+// become paragraphs of their cells separated by tabs. Hidden text, pictures and everything
+// else are skipped. Any input is read in time linear in
 // its size and in memory bounded by it: groups nested past a fixed depth are skipped, \binN
 // skips no further than the input, and numbers are clamped.
 class RtfReader {

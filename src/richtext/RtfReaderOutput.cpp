@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
+
 namespace rtf {
 
 RtfReaderOutput::RtfReaderOutput(QTextDocument& document)
@@ -14,49 +16,67 @@ RtfReaderOutput::RtfReaderOutput(QTextDocument& document)
 void RtfReaderOutput::setFormat(const QTextCharFormat& format) {
     if (format == m_format)
         return;
-    // A surrogate pair may be split by a change of format; its first half waits for the second.
+    // A surrogate pair may be split by a change of format; its first half waits for the second,
+    // and goes out in its own format should none follow.
     const char16_t waiting = m_highSurrogate;
     m_highSurrogate = 0;
     flush();
-    m_highSurrogate = waiting;
+    if (waiting) {
+        m_highSurrogate = waiting;
+        if (!m_surrogateCarried) {
+            m_surrogateFormat = m_format;
+            m_surrogateCarried = true;
+        }
+    }
     m_format = format;
+}
+
+void RtfReaderOutput::endCell() {
+    flushBytes();
+    flushSurrogate();
+    ++m_pendingCells;
+}
+
+void RtfReaderOutput::flushCells() {
+    for (; m_pendingCells > 0; --m_pendingCells)
+        m_pending.append(u'\t');
 }
 
 void RtfReaderOutput::appendText(QStringView text) {
     flushBytes();
     flushSurrogate();
+    flushCells();
     m_pending.append(text);
 }
 
 void RtfReaderOutput::appendChar(char16_t unit) {
     flushBytes();
     flushSurrogate();
+    flushCells();
     m_pending.append(QChar(unit));
 }
 
 void RtfReaderOutput::appendUnicodeUnit(char16_t unit) {
+    if (QChar::isLowSurrogate(unit) && m_highSurrogate) {
+        m_pending.append(QChar(m_highSurrogate));
+        m_pending.append(QChar(unit));
+        m_highSurrogate = 0;
+        m_surrogateCarried = false;
+        return;
+    }
     flushBytes();
-    if (QChar::isHighSurrogate(unit)) {
-        flushSurrogate();
-        m_highSurrogate = unit;
-        return;
-    }
-    if (QChar::isLowSurrogate(unit)) {
-        if (m_highSurrogate) {
-            m_pending.append(QChar(m_highSurrogate));
-            m_pending.append(QChar(unit));
-            m_highSurrogate = 0;
-        } else {
-            m_pending.append(QChar::ReplacementCharacter);
-        }
-        return;
-    }
     flushSurrogate();
-    m_pending.append(QChar(unit));
+    flushCells();
+    if (QChar::isHighSurrogate(unit))
+        m_highSurrogate = unit;
+    else
+        m_pending.append(QChar::isLowSurrogate(unit) ? QChar(QChar::ReplacementCharacter)
+                                                     : QChar(unit));
 }
 
 void RtfReaderOutput::appendCodepageByte(char byte, const Codepage* codepage) {
     flushSurrogate();
+    flushCells();
     if (codepage != m_bytesCodepage)
         flushBytes();
     m_bytesCodepage = codepage;
@@ -76,8 +96,15 @@ void RtfReaderOutput::flushBytes() {
 void RtfReaderOutput::flushSurrogate() {
     if (!m_highSurrogate)
         return;
-    m_pending.append(QChar::ReplacementCharacter);
     m_highSurrogate = 0;
+    if (!m_surrogateCarried) {
+        m_pending.append(QChar::ReplacementCharacter);
+        return;
+    }
+    // Nothing was added since the format changed, so the mark goes right where it was read.
+    m_surrogateCarried = false;
+    m_cursor.insertText(QString(QChar::ReplacementCharacter), m_surrogateFormat);
+    m_paragraphHasText = true;
 }
 
 void RtfReaderOutput::flush() {
@@ -94,21 +121,29 @@ void RtfReaderOutput::applyParagraph(const ParaState& para) {
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
     m_cursor.setBlockFormat(block);
-    if (para.list == QTextListFormat::ListStyleUndefined) {
-        m_list = nullptr;
+    if (para.list == QTextListFormat::ListStyleUndefined)
         return;
-    }
-    if (m_list && m_list->format().style() == para.list) {
-        m_list->add(m_cursor.block());
+    const int level = std::clamp(para.level, 0, ListLevels - 1);
+    m_lists.erase(m_lists.upper_bound({para.listKey, level}),
+                  m_lists.lower_bound({para.listKey, ListLevels}));
+    OpenList& open = m_lists[{para.listKey, level}];
+    if (open.list && open.style == para.list) {
+        open.list->add(m_cursor.block());
         return;
     }
     QTextListFormat list;
     list.setStyle(para.list);
-    list.setIndent(1);
-    m_list = m_cursor.createList(list);
+    list.setIndent(level + 1);
+    open = OpenList{m_cursor.createList(list), para.list};
+}
+
+void RtfReaderOutput::endRow(const ParaState& para) {
+    m_pendingCells = 0;
+    endParagraph(para);
 }
 
 void RtfReaderOutput::endParagraph(const ParaState& para) {
+    m_pendingCells = 0;
     flush();
     applyParagraph(para);
     // The next paragraph starts plain; its own formatting is applied when it ends.
@@ -118,9 +153,13 @@ void RtfReaderOutput::endParagraph(const ParaState& para) {
 }
 
 void RtfReaderOutput::finish(const ParaState& para) {
+    m_pendingCells = 0;
     flush();
     if (m_paragraphEnded && !m_paragraphHasText) {
+        // Joining the empty paragraph to the one before would take the empty one's layout.
+        const QTextBlockFormat ended = m_cursor.block().previous().blockFormat();
         m_cursor.deletePreviousChar();
+        m_cursor.setBlockFormat(ended);
         return;
     }
     applyParagraph(para);

@@ -19,7 +19,16 @@ class QTextDocument;
 namespace rtf {
 
 // Where a group's text goes: the document, or one of the tables read before it.
-enum class Destination { Text, FontTable, ColorTable, ListTable, ListOverrides, Numbering };
+enum class Destination {
+    Text,
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrides,
+    Numbering,
+    FieldInstruction,
+    LevelText
+};
 
 struct GroupState {
     Destination destination = Destination::Text;
@@ -38,10 +47,17 @@ struct Font {
     int codePage = 0;
 };
 
-// A list of the list table: the style of its first level.
+// A list of the list table: the style of each of its levels; ListStyleUndefined for a level
+// that shows no mark.
 struct ListEntry {
-    QTextListFormat::Style style = QTextListFormat::ListDisc;
+    QTextListFormat::Style styles[ListLevels] = {
+        QTextListFormat::ListDisc, QTextListFormat::ListDisc, QTextListFormat::ListDisc,
+        QTextListFormat::ListDisc, QTextListFormat::ListDisc, QTextListFormat::ListDisc,
+        QTextListFormat::ListDisc, QTextListFormat::ListDisc, QTextListFormat::ListDisc};
 };
+
+// A field instruction longer than this is no hyperlink worth keeping.
+constexpr qsizetype FieldInstructionLimit = 4096;
 
 // Numbers of control words are clamped to this, however many digits they have.
 constexpr qint64 NumberLimit = 1'000'000'000;
@@ -65,6 +81,12 @@ private:
     const Codepage* codepage(int number);
     QTextCharFormat charFormat(const CharState& chars) const;
     void syncFormat();
+    // Whether text read now belongs to the document: the body's text, not hidden.
+    bool visibleText() { return state().destination == Destination::Text && !state().chars.hidden; }
+    ParaState resolved(const ParaState& para) const;
+    void endParagraph();
+    void commitFieldInstruction();
+    void levelTextUnit(char16_t unit);
     void skipCurrentGroup();
     bool destinationWord(QByteArrayView word, bool first, int number);
     void tableWord(QByteArrayView word, bool hasNumber, int number);
@@ -103,7 +125,10 @@ private:
     std::map<int, int> m_overrides;
     int m_listId = 0;
     ListEntry m_listEntry;
-    bool m_levelSeen = false;
+    int m_levelIndex = -1;
+    int m_levelTextUnits = 0;
+    QString m_fieldInstruction;
+    std::vector<QString> m_links;
     int m_overrideListId = 0;
     std::map<int, std::shared_ptr<const Codepage>> m_codepages;
 };

@@ -18,12 +18,17 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
     }
     if (word == "u" && hasNumber) {
         m_fallbackToSkip = 0;
-        if (s.destination == Destination::Text) {
+        const char16_t unit = number < -32768 || number > 65535
+                                  ? char16_t(QChar::ReplacementCharacter)
+                                  : char16_t(number < 0 ? number + 65536 : number);
+        if (visibleText()) {
             syncFormat();
-            if (number < -32768 || number > 65535)
-                m_out.appendUnicodeUnit(QChar::ReplacementCharacter);
-            else
-                m_out.appendUnicodeUnit(char16_t(number < 0 ? number + 65536 : number));
+            m_out.appendUnicodeUnit(unit);
+        } else if (s.destination == Destination::LevelText) {
+            levelTextUnit(unit);
+        } else if (s.destination == Destination::FieldInstruction &&
+                   m_fieldInstruction.size() < FieldInstructionLimit) {
+            m_fieldInstruction.append(QChar(unit));
         }
         m_fallbackToSkip = s.unicodeSkip;
         return;
@@ -40,8 +45,8 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
     CharState& chars = s.chars;
     ParaState& para = s.para;
     if (word == "par") {
-        syncFormat();
-        m_out.endParagraph(para);
+        if (!chars.hidden)
+            endParagraph();
     } else if (word == "pard") {
         para = ParaState{};
     } else if (word == "plain") {
@@ -57,6 +62,8 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
         chars.underline = false;
     } else if (word == "strike" || word == "striked") {
         chars.strike = on;
+    } else if (word == "v") {
+        chars.hidden = on;
     } else if (word == "f" && hasNumber) {
         chars.font = number;
     } else if (word == "fs") {
@@ -73,11 +80,11 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
         para.alignment = Qt::AlignRight;
     } else if (word == "qj") {
         para.alignment = Qt::AlignJustify;
-    } else if (word == "ls" && number > 0) {
-        const auto override = m_overrides.find(number);
-        const auto list =
-            override == m_overrides.end() ? m_lists.end() : m_lists.find(override->second);
-        para.list = list == m_lists.end() ? QTextListFormat::ListDisc : list->second.style;
+    } else if (word == "ls") {
+        para.listKey = std::max(number, 0);
+        para.list = QTextListFormat::ListStyleUndefined;
+    } else if (word == "ilvl") {
+        para.level = std::clamp(number, 0, ListLevels - 1);
     } else if (word == "ansicpg" && number > 0) {
         m_ansiCodePage = number;
     } else if (word == "ansi") {
@@ -91,18 +98,22 @@ void Parser::controlWord(QByteArrayView word, bool hasNumber, int number) {
     } else if (word == "deff") {
         m_defaultFont = number;
         m_formatStale = true;
-    } else if (word == "row") {
+    } else if (word == "cell" || word == "nestcell") {
+        if (!chars.hidden)
+            m_out.endCell();
+    } else if (word == "row" || word == "nestrow") {
         syncFormat();
-        m_out.endParagraph(para);
+        m_out.endRow(resolved(para));
     } else {
         static const std::pair<const char*, char16_t> characters[] = {
-            {"line", 0x2028},      {"tab", u'\t'},        {"cell", u'\t'},     {"emdash", 0x2014},
-            {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},
-            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002},
-            {"qmspace", 0x2005},
+            {"line", 0x2028},      {"tab", u'\t'},      {"emdash", 0x2014},  {"endash", 0x2013},
+            {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C},
+            {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},
         };
         for (const auto& [name, unit] : characters) {
             if (word == QByteArrayView(name)) {
+                if (chars.hidden)
+                    return;
                 syncFormat();
                 m_out.appendChar(unit);
                 return;
@@ -125,23 +136,21 @@ void Parser::controlSymbol(char symbol) {
         text(symbol);
         break;
     case '~':
-        if (s.destination == Destination::Text) {
+        if (visibleText()) {
             syncFormat();
             m_out.appendChar(0x00A0);
         }
         break;
     case '_':
-        if (s.destination == Destination::Text) {
+        if (visibleText()) {
             syncFormat();
             m_out.appendChar(0x2011);
         }
         break;
     case '\r':
     case '\n':
-        if (s.destination == Destination::Text) {
-            syncFormat();
-            m_out.endParagraph(s.para);
-        }
+        if (visibleText())
+            endParagraph();
         break;
     default:
         break;
@@ -172,11 +181,20 @@ void Parser::hexByte() {
     const char byte = char(value);
     switch (state().destination) {
     case Destination::Text:
+        if (state().chars.hidden)
+            break;
         syncFormat();
         m_out.appendCodepageByte(byte, textCodepage());
         break;
+    case Destination::FieldInstruction:
+        if (m_fieldInstruction.size() < FieldInstructionLimit)
+            m_fieldInstruction.append(QChar(char16_t(uchar(byte))));
+        break;
     case Destination::FontTable:
         m_fontName.append(byte);
+        break;
+    case Destination::LevelText:
+        levelTextUnit(uchar(byte));
         break;
     default:
         break;
@@ -188,7 +206,7 @@ void Parser::text(char byte) {
     s.atGroupStart = false;
     switch (s.destination) {
     case Destination::Text:
-        if (uchar(byte) < 0x20 && byte != '\t')
+        if ((uchar(byte) < 0x20 && byte != '\t') || s.chars.hidden)
             return;
         syncFormat();
         if (uchar(byte) >= 0x80)
@@ -199,6 +217,13 @@ void Parser::text(char byte) {
     case Destination::FontTable:
     case Destination::ColorTable:
         tableText(byte);
+        break;
+    case Destination::FieldInstruction:
+        if (m_fieldInstruction.size() < FieldInstructionLimit)
+            m_fieldInstruction.append(QChar(char16_t(uchar(byte))));
+        break;
+    case Destination::LevelText:
+        levelTextUnit(uchar(byte));
         break;
     default:
         break;

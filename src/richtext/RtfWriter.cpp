@@ -6,17 +6,51 @@
 #include <QTextFragment>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr qsizetype LineLength = 120;
 
+constexpr int ListLevels = 9;
+
 bool isBulletStyle(QTextListFormat::Style style) {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
            style == QTextListFormat::ListSquare || style == QTextListFormat::ListStyleUndefined;
 }
+
+int levelOf(const QTextList& list) {
+    return std::clamp(list.format().indent() - 1, 0, ListLevels - 1);
+}
+
+// The \levelnfc of a list style.
+int numberingOf(QTextListFormat::Style style) {
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return 0;
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
+    default:
+        return 23;
+    }
+}
+
+// One list as word processors number it: its levels' styles, as many levels as are used.
+struct ListDefinition {
+    std::vector<QTextListFormat::Style> styles;
+    // The list that gave each level its style.
+    std::vector<const QTextList*> owners;
+    bool numbered = false;
+};
 
 QString familyOf(const QTextCharFormat& format) {
     const QStringList families = format.fontFamilies().toStringList();
@@ -85,15 +119,25 @@ private:
     void collect();
     void header();
     void listTable();
+    void listLevel(QTextListFormat::Style style, int level);
+    void collectList(const QTextList& list);
     void paragraph(const QTextBlock& block);
+    void listMark(const QTextBlock& block, const QTextList& list);
+    void link(const QString& href);
     void run(const QTextFragment& fragment);
 
     const QTextDocument& m_document;
     Out m_out;
     QStringList m_fonts;
     std::vector<QColor> m_colors;
-    bool m_bullets = false;
-    bool m_numbers = false;
+    // Each top-level list with the lists nested in it is one list of the list table (\lsN),
+    // so that its numbering runs on through its nesting and restarts in the next one. Lists
+    // without numbers share definitions.
+    std::vector<ListDefinition> m_definitions;
+    std::map<const QTextList*, int> m_listNumbers;
+    int m_currentList = 0;
+    QString m_link;
+    int m_defaultHalfPoints = 0;
 };
 
 int Writer::fontIndex(const QString& family) {
@@ -113,15 +157,47 @@ int Writer::colorIndex(const QColor& color) {
     return int(m_colors.size());
 }
 
-void Writer::collect() {
-    fontIndex(m_document.defaultFont().family());
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        if (const QTextList* list = block.textList()) {
-            if (isBulletStyle(list->format().style()))
-                m_bullets = true;
-            else
-                m_numbers = true;
+void Writer::collectList(const QTextList& list) {
+    const int level = levelOf(list);
+    int number = 0;
+    if (const auto found = m_listNumbers.find(&list); found != m_listNumbers.end()) {
+        number = found->second;
+    } else {
+        // A nested list joins the list around it unless another list holds its level there.
+        if (level > 0 && m_currentList > 0) {
+            const ListDefinition& around = m_definitions[size_t(m_currentList) - 1];
+            if (around.owners.size() <= size_t(level) || !around.owners[size_t(level)])
+                number = m_currentList;
         }
+        if (number == 0) {
+            m_definitions.push_back({});
+            number = int(m_definitions.size());
+        }
+        m_listNumbers[&list] = number;
+        ListDefinition& definition = m_definitions[size_t(number) - 1];
+        const QTextListFormat::Style style = list.format().style();
+        if (definition.styles.size() <= size_t(level)) {
+            definition.styles.resize(size_t(level) + 1,
+                                     definition.styles.empty() ? style : definition.styles.front());
+            definition.owners.resize(size_t(level) + 1, nullptr);
+        }
+        definition.styles[size_t(level)] = style;
+        definition.owners[size_t(level)] = &list;
+        if (!isBulletStyle(style))
+            definition.numbered = true;
+    }
+    if (level == 0 || m_currentList == 0)
+        m_currentList = number;
+}
+
+void Writer::collect() {
+    const QFont font = m_document.defaultFont();
+    fontIndex(font.family());
+    if (font.pointSizeF() > 0)
+        m_defaultHalfPoints = int(std::lround(font.pointSizeF() * 2));
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        if (const QTextList* list = block.textList())
+            collectList(*list);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (const QString family = familyOf(format); !family.isEmpty())
@@ -162,31 +238,96 @@ void Writer::header() {
     listTable();
 }
 
-// Word processors take the list table's levels for the marks, so each kind of list used gets
-// one list (id 1 bullets, id 2 numbers) and an override of the same number.
-void Writer::listTable() {
-    if (!m_bullets && !m_numbers)
-        return;
-    m_out.raw("{\\*\\listtable");
-    if (m_bullets) {
-        m_out.raw("{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\leveljc0");
-        m_out.raw("\\levelstartat1\\levelfollow0{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
-        m_out.raw("\\fi-360\\li720}{\\listname ;}\\listid1}");
+void Writer::listLevel(QTextListFormat::Style style, int level) {
+    m_out.raw("{\\listlevel");
+    m_out.word("levelnfc", numberingOf(style));
+    m_out.raw("\\leveljc0\\levelstartat1\\levelfollow0");
+    if (isBulletStyle(style)) {
+        const char* mark = style == QTextListFormat::ListCircle   ? "\\u9702 ?"
+                           : style == QTextListFormat::ListSquare ? "\\u9642 ?"
+                                                                  : "\\u8226 ?";
+        m_out.raw(QByteArray(QByteArray("{\\leveltext\\'01") + mark + ";}{\\levelnumbers;}"));
+    } else {
+        m_out.raw(QByteArray(QByteArray("{\\leveltext\\'02\\'0") + char('0' + level) +
+                             ".;}{\\levelnumbers\\'01;}"));
     }
-    if (m_numbers) {
-        m_out.raw("{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc0\\leveljc0");
-        m_out.raw("\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}");
-        m_out.raw("\\fi-360\\li720}{\\listname ;}\\listid2}");
+    m_out.word("fi", -360);
+    m_out.word("li", 720 * (level + 1));
+    m_out.raw("}");
+}
+
+// Word processors take the list table's levels for the marks and the nesting.
+void Writer::listTable() {
+    if (m_definitions.empty())
+        return;
+    // Lists without numbers look alike when their styles do: they share the first such list.
+    std::vector<int> listIds(m_definitions.size());
+    std::map<std::vector<QTextListFormat::Style>, int> bulletLists;
+    for (size_t i = 0; i < m_definitions.size(); ++i) {
+        listIds[i] = int(i) + 1;
+        if (!m_definitions[i].numbered)
+            listIds[i] = bulletLists.emplace(m_definitions[i].styles, listIds[i]).first->second;
+    }
+    m_out.raw("{\\*\\listtable");
+    for (size_t i = 0; i < m_definitions.size(); ++i) {
+        if (listIds[i] != int(i) + 1)
+            continue;
+        m_out.raw("{\\list");
+        m_out.word("listtemplateid", int(i) + 1);
+        if (m_definitions[i].styles.size() == 1)
+            m_out.raw("\\listsimple");
+        for (size_t level = 0; level < m_definitions[i].styles.size(); ++level)
+            listLevel(m_definitions[i].styles[level], int(level));
+        m_out.raw("{\\listname ;}");
+        m_out.word("listid", int(i) + 1);
+        m_out.raw("}");
     }
     m_out.raw("}");
     m_out.newLine();
     m_out.raw("{\\*\\listoverridetable");
-    if (m_bullets)
-        m_out.raw("{\\listoverride\\listid1\\listoverridecount0\\ls1}");
-    if (m_numbers)
-        m_out.raw("{\\listoverride\\listid2\\listoverridecount0\\ls2}");
+    for (size_t i = 0; i < m_definitions.size(); ++i) {
+        m_out.raw("{\\listoverride");
+        m_out.word("listid", listIds[i]);
+        m_out.raw("\\listoverridecount0");
+        m_out.word("ls", int(i) + 1);
+        m_out.raw("}");
+    }
     m_out.raw("}");
     m_out.newLine();
+}
+
+void Writer::listMark(const QTextBlock& block, const QTextList& list) {
+    const int level = levelOf(list);
+    const auto found = m_listNumbers.find(&list);
+    m_out.word("ls", found == m_listNumbers.end() ? 1 : found->second);
+    m_out.word("ilvl", level);
+    m_out.word("fi", -360);
+    m_out.word("li", 720 * (level + 1));
+    // Readers without list tables show this text as the mark.
+    if (isBulletStyle(list.format().style()))
+        m_out.raw("{\\listtext\\u8226 ?\\tab}");
+    else
+        m_out.raw(QByteArray("{\\listtext " + list.itemText(block).toLatin1() + "\\tab}"));
+}
+
+// A hyperlink is a field whose result is the link's text.
+void Writer::link(const QString& href) {
+    if (href == m_link)
+        return;
+    if (!m_link.isEmpty())
+        m_out.raw("}}");
+    m_link = href;
+    if (href.isEmpty())
+        return;
+    m_out.raw("{\\field{\\*\\fldinst HYPERLINK ");
+    QString target = QString(href).remove(u'"');
+    if (target.startsWith(u'#')) {
+        m_out.raw("\\\\l ");
+        target.remove(0, 1);
+    }
+    m_out.raw("\"");
+    m_out.text(target);
+    m_out.raw("\"}{\\fldrslt");
 }
 
 void Writer::paragraph(const QTextBlock& block) {
@@ -200,19 +341,15 @@ void Writer::paragraph(const QTextBlock& block) {
         m_out.raw("\\qr");
     else
         m_out.raw("\\ql");
-    if (const QTextList* list = block.textList()) {
-        const bool bullet = isBulletStyle(list->format().style());
-        m_out.raw(bullet ? "\\ls1\\ilvl0\\fi-360\\li720" : "\\ls2\\ilvl0\\fi-360\\li720");
-        // Readers without list tables show this text as the mark.
-        if (bullet)
-            m_out.raw("{\\listtext\\u8226 ?\\tab}");
-        else
-            m_out.raw(QByteArray("{\\listtext " + QByteArray::number(list->itemNumber(block) + 1) +
-                                 ".\\tab}"));
-    }
+    if (const QTextList* list = block.textList())
+        listMark(block, *list);
     // Each run is a group of its own, so no space is needed to end the words above.
-    for (auto it = block.begin(); !it.atEnd(); ++it)
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        link(format.isAnchor() ? format.anchorHref() : QString());
         run(it.fragment());
+    }
+    link(QString());
     m_out.raw("\\par");
     m_out.newLine();
 }
@@ -224,6 +361,8 @@ void Writer::run(const QTextFragment& fragment) {
     m_out.word("f", family.isEmpty() ? 0 : fontIndex(family));
     if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
         m_out.word("fs", int(std::lround(format.fontPointSize() * 2)));
+    else if (m_defaultHalfPoints > 0)
+        m_out.word("fs", m_defaultHalfPoints);
     if (format.fontWeight() >= QFont::DemiBold)
         m_out.raw("\\b");
     if (format.fontItalic())

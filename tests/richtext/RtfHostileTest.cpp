@@ -109,3 +109,20 @@ TEST(RtfHostileInput, FiveMegabytesInOneParagraph) {
 }
 
 } // namespace
+
+namespace {
+
+// Fifty megabytes of plain paragraphs: read whole, one insertion per paragraph.
+TEST(RtfHostileInput, FiftyMegabytesOfText) {
+    const QByteArray line = QByteArray("fifty megabytes of words ").repeated(40) + "\\par\r\n";
+    const int count = 50 * 1024 * 1024 / int(line.size());
+    const RtfReadResult result =
+        RtfReader::read(QByteArray("{\\rtf1\\ansi " + line.repeated(count) + "end"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.document->blockCount(), count + 1);
+    EXPECT_EQ(result.document->lastBlock().text(), QStringLiteral("end"));
+    EXPECT_EQ(result.document->begin().text(),
+              QStringLiteral("fifty megabytes of words ").repeated(40));
+}
+
+} // namespace

@@ -9,46 +9,15 @@
 
 namespace {
 
-// What one character of the read document must carry; empty fields are not checked.
-struct CharExpect {
-    QString needle;
-    QString flags;
-    QString family;
-    double size = 0;
-    QString foreground;
-    QString background;
-};
-
 struct ReadCase {
     const char* name;
     QByteArray rtf;
     QString text;
     std::vector<CharExpect> chars;
     QStringList layouts;
+    // The item numbers of numbered paragraphs, as itemNumbers() gives them; empty: unchecked.
+    QString numbers;
 };
-
-void checkChars(const QTextDocument& document, const std::vector<CharExpect>& expects) {
-    for (const CharExpect& expect : expects) {
-        SCOPED_TRACE(expect.needle.toStdString());
-        ASSERT_FALSE(document.find(expect.needle, 0, QTextDocument::FindCaseSensitively).isNull());
-        const QTextCharFormat format = formatOf(document, expect.needle);
-        if (!expect.flags.isEmpty()) {
-            EXPECT_EQ(describe(format, document).left(4), expect.flags);
-        }
-        if (!expect.family.isEmpty()) {
-            EXPECT_EQ(format.fontFamilies().toStringList().value(0), expect.family);
-        }
-        if (expect.size > 0) {
-            EXPECT_EQ(format.fontPointSize(), expect.size);
-        }
-        if (!expect.foreground.isEmpty()) {
-            EXPECT_EQ(format.foreground().color().name(), expect.foreground);
-        }
-        if (!expect.background.isEmpty()) {
-            EXPECT_EQ(format.background().color().name(), expect.background);
-        }
-    }
-}
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;
@@ -64,6 +33,9 @@ TEST_P(RtfReaderCases, ReadsTextAndFormats) {
     checkChars(*result.document, c.chars);
     if (!c.layouts.isEmpty()) {
         EXPECT_EQ(paragraphLayouts(*result.document), c.layouts);
+    }
+    if (!c.numbers.isEmpty()) {
+        EXPECT_EQ(itemNumbers(*result.document), c.numbers);
     }
 }
 
@@ -161,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SurrogatePairAcrossFormats", "{\\rtf1 {\\b\\u-10179 ?}{\\i\\u-8704 ?}}",
                  QString::fromUtf8("\xF0\x9F\x98\x80")},
         ReadCase{"LoneSurrogate", "{\\rtf1 a\\u-10179 ?b}", QStringLiteral("a\uFFFDb")},
+        ReadCase{"LoneSurrogateKeepsItsFormat",
+                 "{\\rtf1 {\\b a\\u-10179 ?}b{\\i\\u-10179 ?}c\\par}",
+                 QStringLiteral("a\uFFFDb\uFFFDc"),
+                 {{QStringLiteral("a\uFFFD"), QStringLiteral("b...")},
+                  {QStringLiteral("\uFFFDb"), QStringLiteral("b...")},
+                  {QStringLiteral("b\uFFFD"), QStringLiteral("....")},
+                  {QStringLiteral("\uFFFDc"), QStringLiteral(".i..")}}},
+        ReadCase{"CellsEndAfterTheirText",
+                 "{\\rtf1\\ansicpg1252 \\'e9\\cell\\u-10179 ?\\cell x\\row}",
+                 QStringLiteral("\u00e9\t\uFFFD\tx")},
         ReadCase{"HexInWindows1252", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", Cafe},
         ReadCase{"HexInWindows1251", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\'c6}",
                  QStringLiteral("\u0430\u0431\u0416")},
@@ -192,7 +174,77 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BinarySkipped", "{\\rtf1 a\\bin4 {}\\\\b}", QStringLiteral("ab")},
         ReadCase{"LineBreaksInSourceIgnored", "{\\rtf1 ab\r\ncd\\\r\nef}",
                  QStringLiteral("abcd\nef")},
-        ReadCase{"TextAfterTheDocumentIgnored", "{\\rtf1 in}out", QStringLiteral("in")}),
+        ReadCase{"TextAfterTheDocumentIgnored", "{\\rtf1 in}out", QStringLiteral("in")},
+        ReadCase{
+            "PardAndPlainReset",
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\qc\\ls1\\b\\i\\f1\\fs40\\ul a\\par"
+            "\\pard\\plain b\\par}",
+            QStringLiteral("a\nb"),
+            {{QStringLiteral("a"), QStringLiteral("biu."), QStringLiteral("Courier"), 20},
+             {QStringLiteral("b"), QStringLiteral("...."), QStringLiteral("Arial"), 12}},
+            {QStringLiteral("center disc"), QStringLiteral("left")}},
+        ReadCase{"HiddenTextSkipped", "{\\rtf1 a{\\v hidden\\par \\u1078 ?\\'e9\\tab}b\\v c\\v0 d}",
+                 QStringLiteral("abd")},
+        ReadCase{
+            "TableRowsAsTabSeparatedParagraphs",
+            "{\\rtf1\\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl a\\cell\\cell c\\cell\\row"
+            "\\trowd\\cellx100\\cellx200 {x}\\cell{\\b y}\\cell\\row\\pard after\\par}",
+            QStringLiteral("a\t\tc\nx\ty\nafter"),
+            {{QStringLiteral("y"), QStringLiteral("b...")}}},
+        ReadCase{
+            "ListLevelsOfTheListTable",
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc23}"
+            "{\\listlevel\\levelnfc4}{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}"
+            "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3929 ?;}}"
+            "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u9702 ?;}}"
+            "{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid5}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+            "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 dot\\par\\pard\\ilvl2\\ls1 alpha\\par"
+            "\\pard\\ls1\\ilvl3 o\\par\\pard\\ls1\\ilvl4 sq\\par\\pard\\ls1\\ilvl5 ci\\par"
+            "\\pard\\ls1\\ilvl6 unmarked\\par"
+            "\\pard\\ls1\\ilvl0 two\\par\\pard\\ls1\\ilvl99 deepest\\par\\pard\\ls0 none\\par}",
+            QStringLiteral("one\ndot\nalpha\no\nsq\nci\nunmarked\ntwo\ndeepest\nnone"),
+            {},
+            {QStringLiteral("left decimal"), QStringLiteral("left disc/2"),
+             QStringLiteral("left other/3"), QStringLiteral("left circle/4"),
+             QStringLiteral("left square/5"), QStringLiteral("left circle/6"),
+             QStringLiteral("left"), QStringLiteral("left decimal"), QStringLiteral("left disc/9"),
+             QStringLiteral("left")}},
+        ReadCase{
+            "NumberingGoesOnAfterAPlainParagraph",
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc0}"
+            "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
+            "{\\listoverride\\listid1\\ls2}}"
+            "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 a1\\par\\pard note\\par\\pard\\ls1\\ilvl1 a2\\par"
+            "\\pard\\ls1 b\\par\\pard\\ls1\\ilvl1 b1\\par\\pard\\ls2 other\\par\\pard\\ls1 c\\par}",
+            QStringLiteral("a\na1\nnote\na2\nb\nb1\nother\nc"),
+            {},
+            {},
+            QStringLiteral("1 1 2 2 1 1 3")},
+        ReadCase{
+            "OlderListsWithLevels",
+            "{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}one\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}sub\\par"
+            "\\pard{\\*\\pn\\pnlvlblt}dot\\par\\pard plain\\par}",
+            QStringLiteral("one\nsub\ndot\nplain"),
+            {},
+            {QStringLiteral("left decimal"), QStringLiteral("left other/2"),
+             QStringLiteral("left disc"), QStringLiteral("left")}},
+        ReadCase{
+            "SymbolsAndSpaces",
+            "{\\rtf1 a\\emdash b\\endash c\\bullet d\\lquote e\\rquote f\\ldblquote g"
+            "\\rdblquote h\\_i\\-j\\~k\\tab l\\line m}",
+            QStringLiteral("a\u2014b\u2013c\u2022d\u2018e\u2019f\u201cg\u201dh\u2011ij\u00a0k\tl"
+                           "\u2028m")},
+        ReadCase{
+            "FieldResultsKept",
+            "{\\rtf1 p {\\field{\\*\\fldinst{ PAGE }}{\\fldrslt 7}} of"
+            " {\\field\\fldlock{\\*\\fldinst HYPERLINK \\\\l \\\"top\\\"}{\\fldrslt{\\ul up}}}}",
+            QStringLiteral("p 7 of up"),
+            {{QStringLiteral("up"), QStringLiteral("..u.")}}},
+        ReadCase{"PicturesSkipped",
+                 "{\\rtf1 a{\\pict\\pngblip\\picw10\\pich10 " + QByteArray(200000, 'f') +
+                     "}{\\*\\shppict{\\pict\\bin3 {{{}}b}",
+                 QStringLiteral("ab")}),
     [](const testing::TestParamInfo<ReadCase>& testInfo) {
         return std::string(testInfo.param.name);
     });

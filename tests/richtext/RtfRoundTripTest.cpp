@@ -3,80 +3,14 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QTextCharFormat plain() {
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("DejaVu Sans")});
-    format.setFontPointSize(11);
-    return format;
-}
-
-// A document with every format the reader knows, text that needs escaping and text beyond
-// ASCII and beyond the first Unicode plane.
-std::unique_ptr<QTextDocument> everyFormat() {
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    const auto with = [](auto change) {
-        QTextCharFormat format = plain();
-        change(format);
-        return format;
-    };
-    QTextBlockFormat centre;
-    centre.setAlignment(Qt::AlignHCenter);
-    cursor.setBlockFormat(centre);
-    cursor.insertText(QStringLiteral("Plain "), plain());
-    cursor.insertText(QStringLiteral("bold"), with([](auto& f) { f.setFontWeight(QFont::Bold); }));
-    cursor.insertText(QStringLiteral(" italic"), with([](auto& f) { f.setFontItalic(true); }));
-    cursor.insertText(QStringLiteral(" under"), with([](auto& f) { f.setFontUnderline(true); }));
-    cursor.insertText(QStringLiteral(" struck"), with([](auto& f) { f.setFontStrikeOut(true); }));
-    QTextBlockFormat right;
-    right.setAlignment(Qt::AlignRight);
-    cursor.insertBlock(right);
-    cursor.insertText(QStringLiteral("Serif 18 red on yellow"), with([](auto& f) {
-                          f.setFontFamilies({QStringLiteral("DejaVu Serif")});
-                          f.setFontPointSize(18);
-                          f.setForeground(QColor(200, 20, 30));
-                          f.setBackground(QColor(255, 255, 0));
-                      }));
-    cursor.insertText(QStringLiteral(" all"), with([](auto& f) {
-                          f.setFontWeight(QFont::Bold);
-                          f.setFontItalic(true);
-                          f.setFontUnderline(true);
-                          f.setFontStrikeOut(true);
-                          f.setFontPointSize(9.5);
-                      }));
-    QTextBlockFormat justify;
-    justify.setAlignment(Qt::AlignJustify);
-    cursor.insertBlock(justify);
-    cursor.insertText(QStringLiteral("{braces} \\back\\ \u017elu\u0165ou\u010dk\u00fd \u0416 ") +
-                          QString::fromUtf8("\xF0\x9F\x98\x80") +
-                          QStringLiteral(" tab\there\u2028next line \u00a0nbsp"),
-                      plain());
-    cursor.insertBlock(QTextBlockFormat());
-    QTextListFormat bullets;
-    bullets.setStyle(QTextListFormat::ListDisc);
-    cursor.createList(bullets);
-    cursor.insertText(QStringLiteral("first bullet"), plain());
-    cursor.insertBlock();
-    cursor.insertText(QStringLiteral("second bullet"), plain());
-    cursor.insertBlock(QTextBlockFormat());
-    QTextListFormat numbers;
-    numbers.setStyle(QTextListFormat::ListDecimal);
-    cursor.createList(numbers);
-    cursor.insertText(QStringLiteral("first number"), plain());
-    cursor.insertBlock();
-    cursor.insertText(QStringLiteral("second number"), plain());
-    cursor.insertBlock(QTextBlockFormat());
-    cursor.insertText(QStringLiteral("after the lists"), plain());
-    cursor.insertBlock(QTextBlockFormat());
-    return document;
-}
 
 TEST(RtfRoundTrip, KeepsTextAndEveryFormat) {
     const auto original = everyFormat();
@@ -86,9 +20,16 @@ TEST(RtfRoundTrip, KeepsTextAndEveryFormat) {
     EXPECT_EQ(paragraphsText(*read.document), paragraphsText(*original));
     EXPECT_EQ(formattedRuns(*read.document), formattedRuns(*original));
     EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(*original));
-    EXPECT_EQ(paragraphLayouts(*original).join(u','),
-              QStringLiteral("center,right,justify,left disc,left disc,left decimal,"
-                             "left decimal,left,left"));
+    EXPECT_EQ(
+        paragraphLayouts(*original).join(u','),
+        QStringLiteral("center,right,justify,left disc,left disc,left decimal/2,"
+                       "left decimal/2,left circle/3,left disc,left decimal,left decimal,left,"
+                       "left decimal,left"));
+    EXPECT_EQ(itemNumbers(*read.document), QStringLiteral("1 2 1 2 1"));
+    const QTextCharFormat link = formatOf(*read.document, QStringLiteral("a link"));
+    EXPECT_TRUE(link.isAnchor());
+    EXPECT_EQ(link.anchorHref(), QStringLiteral("https://example.org/a?b=\u00e9&c"));
+    EXPECT_FALSE(formatOf(*read.document, QStringLiteral("after")).isAnchor());
 }
 
 TEST(RtfRoundTrip, WritesSevenBitRtfInShortCrLfLines) {
@@ -112,7 +53,7 @@ TEST(RtfRoundTrip, LongParagraphIsBrokenIntoLinesWithoutChangingIt) {
     QString text;
     for (int i = 0; i < 400; ++i)
         text += QStringLiteral("word%1 \u00e9 {x} ").arg(i);
-    QTextCursor(&document).insertText(text, plain());
+    QTextCursor(&document).insertText(text, plainFormat());
     const QByteArray rtf = RtfWriter::write(document);
     EXPECT_GT(rtf.count('\n'), 50);
     const RtfReadResult read = RtfReader::read(rtf);
@@ -129,6 +70,62 @@ TEST(RtfRoundTrip, EmptyDocumentAndEmptyLastParagraph) {
         ASSERT_TRUE(read.ok());
         EXPECT_EQ(paragraphsText(*read.document), text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An empty paragraph at the end keeps its alignment and list through writer and reader.
+TEST(RtfRoundTrip, EmptyLastParagraphKeepsItsLayout) {
+    for (const bool inList : {false, true}) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("first"));
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        cursor.insertBlock(right);
+        if (inList)
+            cursor.createList(QTextListFormat::ListDecimal);
+        const RtfReadResult read = RtfReader::read(RtfWriter::write(document));
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(paragraphsText(*read.document), paragraphsText(document));
+        EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(document));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Separate lists stay separate: numbers start again in each, and bullet lists, having no
+// numbers, share one definition of the list table.
+TEST(RtfRoundTrip, SeparateListsStaySeparate) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QTextListFormat::Style styles[] = {QTextListFormat::ListDisc, QTextListFormat::ListDisc,
+                                             QTextListFormat::ListDecimal,
+                                             QTextListFormat::ListDecimal};
+    for (const QTextListFormat::Style style : styles) {
+        cursor.insertText(QStringLiteral("between"));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.createList(style);
+        cursor.insertText(QStringLiteral("one"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("two"));
+        cursor.insertBlock(QTextBlockFormat());
+    }
+    const QByteArray rtf = RtfWriter::write(document);
+    EXPECT_EQ(rtf.count("{\\list\\listtemplateid"), 3) << rtf.constData();
+    const RtfReadResult read = RtfReader::read(rtf);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(paragraphLayouts(*read.document), paragraphLayouts(document));
+    EXPECT_EQ(itemNumbers(*read.document), QStringLiteral("1 2 1 2"));
+    QSet<const QTextList*> lists;
+    for (QTextBlock block = read.document->begin(); block.isValid(); block = block.next())
+        if (block.textList())
+            lists.insert(block.textList());
+    EXPECT_EQ(lists.size(), 4);
 }
 
 } // namespace

@@ -23,9 +23,31 @@ std::vector<FormattedRun> formattedRuns(const QTextDocument& document);
 QTextCharFormat formatOf(const QTextDocument& document, const QString& needle);
 QString describe(const QTextCharFormat& format, const QTextDocument& document);
 
-// What a paragraph looks like: alignment and list, e.g. "center", "left disc", "left decimal".
+// What a paragraph looks like: alignment and list, e.g. "center", "left disc", "left decimal/2"
+// (a list nested one level down).
 QString paragraphLayout(const QTextBlock& block);
 QStringList paragraphLayouts(const QTextDocument& document);
+// The item numbers of the paragraphs in numbered lists, in order, e.g. "1 2 1 2 3".
+QString itemNumbers(const QTextDocument& document);
+
+// What one character of a read document must carry; empty fields are not checked.
+struct CharExpect {
+    QString needle;
+    QString flags;
+    QString family;
+    double size = 0;
+    QString foreground;
+    QString background;
+};
+
+// Checks each expectation against the first occurrence of its needle, as gtest failures.
+void checkChars(const QTextDocument& document, const std::vector<CharExpect>& expects);
+
+// DejaVu Sans 11, the format of the plain text of everyFormat().
+QTextCharFormat plainFormat();
+// A document with every format the reader knows, text that needs escaping and text beyond
+// ASCII and beyond the first Unicode plane, nested lists and a link.
+std::unique_ptr<QTextDocument> everyFormat();
 
 void PrintTo(const FormattedRun& run, std::ostream* os);
 void PrintTo(const QString& text, std::ostream* os);
