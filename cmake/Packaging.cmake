@@ -1,7 +1,10 @@
 # The Debian package: `cpack -G DEB` (or the `package` target) in the build tree makes
-# vorlix_<version>_amd64.deb, which installs everything `cmake --install` does under /usr, plus
+# vorlix_<version>-<revision>_amd64.deb, which installs everything `cmake --install` does under /usr, plus
 # the Debian copyright and changelog.
 
+# Packaged here, not by Debian: the package's version is the program's with revision 1.
+set(VORLIX_DEBIAN_REVISION 1)
+set(VORLIX_DEBIAN_VERSION ${PROJECT_VERSION}-${VORLIX_DEBIAN_REVISION})
 set(VORLIX_DEBIAN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vorlix)
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright DESTINATION ${VORLIX_DEBIAN_DOC_DIR})
 
@@ -26,15 +29,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VORLIX_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Halvane <vorlix@halvane.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorlix.halvane.org)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look terms up in many web search services at once")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"look terms up in many web search services at once
-Vorlix puts many web search services (search engines, dictionaries,
+"Vorlix puts many web search services (search engines, dictionaries,
 encyclopedias, translators) behind one interface. It keeps a catalogue of
 services, collects terms in a term list, and looks a term up in one service or
 in every service of a folder at once. Results open in its own browser pane and

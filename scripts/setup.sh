@@ -11,6 +11,7 @@ VORLIX_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libexpat1-dev
     xvfb xauth icewm xdotool xclip x11-utils imagemagick fonts-dejavu-core python3 procps
     chromium firefox-esr
+    dpkg-dev lintian desktop-file-utils appstream libxml2-utils shared-mime-info man-db file
 )
 
 vorlix_install_packages() {
