@@ -103,12 +103,12 @@ HelpPage readHelpPage() {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << VORLIX_HELP_INDEX;
     const QString html = QString::fromUtf8(file.readAll());
     HelpPage page;
-    static const QRegularExpression id(uR"(\sid="([^"]*)") "_s);
-        for (const QRegularExpressionMatch& m : id.globalMatch(html))
-            page.ids.append(m.captured(1));
-    static const QRegularExpression link(uR"(\shref="#([^"]*)") "_s);
-        for (const QRegularExpressionMatch& m : link.globalMatch(html))
-            page.linkedFragments.append(m.captured(1));
+    static const QRegularExpression id(uR"re(\sid="([^"]*)")re"_s);
+    for (const QRegularExpressionMatch& m : id.globalMatch(html))
+        page.ids.append(m.captured(1));
+    static const QRegularExpression link(uR"re(\shref="#([^"]*)")re"_s);
+    for (const QRegularExpressionMatch& m : link.globalMatch(html))
+        page.linkedFragments.append(m.captured(1));
     return page;
 }
 

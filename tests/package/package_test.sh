@@ -100,7 +100,7 @@ cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/v
     "$mime/packages/"
 if update-mime-database "$mime" >"$work/mime.log" 2>&1; then
     for type in "x-vorlix-services:*.vrd" "x-vorlix-quicklist:*.vrq" "x-vorlix-terms:*.vrt"; do
-        grep -q "application/$type" "$mime/globs2" || fail "the MIME database lacks $type"
+        grep -qF "application/$type" "$mime/globs2" || fail "the MIME database lacks $type"
     done
 else
     cat "$work/mime.log"
@@ -112,7 +112,7 @@ man --warnings -l "$root/usr/share/man/man1/vorlix.1.gz" 2>"$work/man.log" >/dev
 [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "the manual page has warnings"; }
 
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then
     fail "lintian reports errors"
