@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -19,9 +20,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct HelpCase {
-    const char* window;  // objectName of the window
-    const char* control; // objectName of the control that holds the focus
-    const char* anchor;  // the help topic F1 opens there; null: F1 opens none
+    const char* window;         // objectName of the window
+    const char* control;        // objectName of the control that holds the focus
+    const char* anchor;         // the help topic F1 opens there; null: F1 opens none
+    const char* text = nullptr; // what the control shows afterwards, where F1 is its own key
 };
 
 std::ostream& operator<<(std::ostream& out, const HelpCase& c) {
@@ -38,7 +40,7 @@ const HelpCase HelpCases[] = {
     {"frmServices", "stDatabase", "services"},
     {"frmEditService", "txtName", "editservice"},
     // The hot-key field takes every key, F1 too, as the service's hot key.
-    {"frmEditService", "txtHotKey", nullptr},
+    {"frmEditService", "txtHotKey", nullptr, "F1"},
     {"frmBrowser", "txtBrwAddr", "browser"},
     {"frmAbout", "OKButton", "about"},
 };
@@ -83,6 +85,9 @@ TEST_P(HelpKeyTest, F1OpensTheTopicOfTheFocusedPlace) {
     const QStringList expected =
         c.anchor ? QStringList{helpAddress(QLatin1String(c.anchor))} : QStringList{};
     EXPECT_EQ(t.shell->openedUrls, expected);
+    if (c.text) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(control)->text(), QLatin1String(c.text));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HelpKeyTest, ::testing::ValuesIn(HelpCases),
