@@ -12,6 +12,7 @@ VORLIX_PACKAGES=(
     xvfb xauth icewm xdotool xclip x11-utils imagemagick fonts-dejavu-core python3 procps
     libreoffice-writer-nogui
     chromium firefox-esr
+    dpkg-dev lintian desktop-file-utils appstream libxml2-utils shared-mime-info man-db file
 )
 
 vorlix_install_packages() {

@@ -210,7 +210,7 @@ extern "C" Q_DECL_EXPORT int vorlix_run_first_instance(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vorlix"));
     QApplication::setOrganizationName(QStringLiteral("Halvane"));
     QApplication::setApplicationVersion(QStringLiteral(VORLIX_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vorlix"));
+    QApplication::setDesktopFileName(QStringLiteral("org.halvane.vorlix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vorlix.png")));
 
     AppContext ctx(Platform::real(), Paths::dataDir());

@@ -3,6 +3,7 @@
 #include "app/Actions.h"
 #include "app/AppContext.h"
 #include "app/Global.h"
+#include "app/HelpKey.h"
 #include "app/TermListModel.h"
 #include "app/TermListPane.h"
 #include "app/ThemedIcon.h"
@@ -104,6 +105,9 @@ void TfrmMain::createLayout() {
     m_mainSplitter->setStretchFactor(1, 0);
     m_mainSplitter->setSizes({480, 120});
     setCentralWidget(m_mainSplitter);
+    installHelpKey(this, m_ctx.shell(), QStringLiteral("main"));
+    setHelpKeyword(m_termList->lstbxTerms(), QStringLiteral("terms"));
+    setHelpKeyword(stQuick, QStringLiteral("service"));
 }
 
 // The tool bar, the status line and the menu bar are the first widgets that measure text, and

@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/HelpKey.h"
 #include "floating/BarFade.h"
 #include "floating/FloatingWindow.h"
 
@@ -74,6 +75,7 @@ TfrmBar::TfrmBar(AppContext& ctx, QWidget* parent)
     if (!over.isEmpty())
         move(over.center() - rect().center());
 
+    installHelpKey(this, m_ctx.shell(), QStringLiteral("bar"));
     m_ctx.setSearchBar(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/HelpKey.h"
 #include "floating/BasketDrop.h"
 #include "floating/FloatingWindow.h"
 #include "platform/TaskbarHint.h"
@@ -66,6 +67,7 @@ TfrmBasket::TfrmBasket(AppContext& ctx, QWidget* parent)
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FloatingWindow::applyOpacity(*this, true, CreationOpacity);
+    installHelpKey(this, m_ctx.shell(), u"basket"_s);
     m_ctx.setSearchBasket(this);
 }
 

@@ -1,6 +1,7 @@
 #include "manager/EditService.h"
 
 #include "app/AppContext.h"
+#include "app/HelpKey.h"
 #include "catalogue/BlankText.h"
 #include "catalogue/DateText.h"
 #include "catalogue/HotKeyText.h"
@@ -59,6 +60,7 @@ TfrmEditService::TfrmEditService(AppContext& ctx, QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, &TfrmEditService::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditService::reject);
     txtHotKey->installEventFilter(this);
+    installHelpKey(this, m_ctx.shell(), QStringLiteral("editservice"));
     Changed = false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/HelpKey.h"
 #include "app/ThemedIcon.h"
 #include "catalogue/BlankText.h"
 #include "catalogue/ServiceTree.h"
@@ -29,6 +30,7 @@ TfrmServices::TfrmServices(AppContext& ctx, QWidget* parent)
     createTree();
     createMenus();
     resize(293, 284);
+    installHelpKey(this, m_ctx.shell(), QStringLiteral("services"));
     m_ctx.setServicesManager(this);
 }
 

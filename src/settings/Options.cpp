@@ -3,7 +3,7 @@
 
 #include "app/AppContext.h"
 #include "app/Global.h"
-#include "app/HelpPages.h"
+#include "app/HelpKey.h"
 #include "catalogue/ServiceTree.h"
 #include "settings/SettingsStore.h"
 
@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -68,9 +67,7 @@ TfrmOptions::TfrmOptions(AppContext& ctx)
     setObjectName(u"frmOptions"_s);
     setWindowTitle(tr("Options"));
     setModal(false);
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this,
-            [this] { m_ctx.shell().openUrl(helpAddress(u"options"_s)); });
+    installHelpKey(this, m_ctx.shell(), u"options"_s);
     m_ctx.setOptionsDialog(this);
 }
 

@@ -1,6 +1,7 @@
 #include "windows/About.h"
 
 #include "app/AppContext.h"
+#include "app/HelpKey.h"
 #include "app/HelpPages.h"
 #include "windows/VersionInfo.h"
 
@@ -24,6 +25,7 @@ TfrmAbout::TfrmAbout(AppContext& ctx)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(363, 214);
     FormCreate();
+    installHelpKey(this, m_ctx.shell(), u"about"_s);
     m_ctx.setAboutBox(this);
 }
 

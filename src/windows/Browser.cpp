@@ -1,6 +1,8 @@
 #include "windows/Browser.h"
 
 #include "app/Actions.h"
+#include "app/AppContext.h"
+#include "app/HelpKey.h"
 #include "windows/BrowserPane.h"
 
 #include <QCloseEvent>
@@ -47,6 +49,7 @@ TfrmBrowser::TfrmBrowser(AppContext& ctx, int number, QAction* newBrowser) {
     m_statusLine->setObjectName(QStringLiteral("StatusLinePanel"));
     statusBar()->addWidget(m_statusLine, 1);
     connectPane();
+    installHelpKey(this, ctx.shell(), QStringLiteral("browser"));
     resize(468, 363);
 }
 
