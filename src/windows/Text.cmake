@@ -17,6 +17,3 @@ target_link_libraries(vorlix_printsetup PRIVATE vorlix_options Qt6::PrintSupport
 target_link_options(vorlix_printsetup PRIVATE ${VORLIX_SHARED_LINK_OPTIONS})
 add_dependencies(vorlix vorlix_printsetup)
 install(TARGETS vorlix_printsetup LIBRARY DESTINATION ${VORLIX_INSTALL_LIBDIR})
-
-# The licence the Help menu shows, beside the program as it is in an installation's data.
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE.txt ${VORLIX_STAGE_DIR}/LICENSE.txt COPYONLY)

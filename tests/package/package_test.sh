@@ -49,7 +49,8 @@ expected=(
     usr/bin/vorlix
     usr/lib/vorlix/libvorlix.so usr/lib/vorlix/libvorlix_core.so
     usr/lib/vorlix/libvorlix_domain.so usr/lib/vorlix/libvorlix_richtext.so
-    usr/lib/vorlix/vorlix_webengine.so usr/lib/vorlix/CheckUpdates
+    usr/lib/vorlix/vorlix_webengine.so usr/lib/vorlix/vorlix_printsetup.so
+    usr/lib/vorlix/CheckUpdates
     usr/share/applications/org.halvane.vorlix.desktop
     usr/share/metainfo/org.halvane.vorlix.metainfo.xml
     usr/share/mime/packages/vorlix.xml
