@@ -10,5 +10,5 @@ QString vorlixSite();
 QString helpIndex();
 
 // The address of a help topic (an anchor of the help pages; empty for the start page): the
-// local help when there is one, else the online documentation.
+// local help's page for the topic when there is one, else the online documentation.
 QString helpAddress(const QString& anchor = {});

@@ -129,6 +129,23 @@ TEST(HelpPageTest, HoldsEveryTopicTheProgramOpensOnce) {
         EXPECT_EQ(page.ids.count(anchor), 1) << qPrintable(anchor);
 }
 
+// F1 opens a topic's own small page, since openers without a desktop drop the "#topic" of a file
+// address; each forwards to its place in the help.
+TEST(HelpPageTest, EveryTopicHasAPageForwardingToItsPlace) {
+    QStringList anchors;
+    for (const HelpCase& c : HelpCases)
+        if (c.anchor)
+            anchors.append(QLatin1String(c.anchor));
+    for (const char* anchor : OtherAnchors)
+        anchors.append(QLatin1String(anchor));
+    for (const QString& anchor : std::as_const(anchors)) {
+        QFile topic(QStringLiteral(VORLIX_HELP_STAGED "/topic/") + anchor + QStringLiteral(".html"));
+        ASSERT_TRUE(topic.open(QIODevice::ReadOnly)) << qPrintable(topic.fileName());
+        const QString html = QString::fromUtf8(topic.readAll());
+        EXPECT_TRUE(html.contains(u"url=../index.html#"_s + anchor + u'"')) << qPrintable(anchor);
+    }
+}
+
 TEST(HelpPageTest, ItsLinksLeadToItsOwnTopicsAndNoIdRepeats) {
     const HelpPage page = readHelpPage();
     const QSet<QString> ids(page.ids.begin(), page.ids.end());
