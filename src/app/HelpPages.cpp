@@ -25,8 +25,8 @@ QString helpIndex() {
 QString helpAddress(const QString& anchor) {
     const QString index = helpIndex();
     if (!index.isEmpty() && !anchor.isEmpty()) {
-        const QString topic =
-            QFileInfo(index).absolutePath() + QStringLiteral("/topic/") + anchor + QStringLiteral(".html");
+        const QString topic = QFileInfo(index).absolutePath() + QStringLiteral("/topic/") + anchor +
+                              QStringLiteral(".html");
         if (QFileInfo::exists(topic))
             return QUrl::fromLocalFile(topic).toString();
     }

@@ -139,7 +139,8 @@ TEST(HelpPageTest, EveryTopicHasAPageForwardingToItsPlace) {
     for (const char* anchor : OtherAnchors)
         anchors.append(QLatin1String(anchor));
     for (const QString& anchor : std::as_const(anchors)) {
-        QFile topic(QStringLiteral(VORLIX_HELP_STAGED "/topic/") + anchor + QStringLiteral(".html"));
+        QFile topic(QStringLiteral(VORLIX_HELP_STAGED "/topic/") + anchor +
+                    QStringLiteral(".html"));
         ASSERT_TRUE(topic.open(QIODevice::ReadOnly)) << qPrintable(topic.fileName());
         const QString html = QString::fromUtf8(topic.readAll());
         EXPECT_TRUE(html.contains(u"url=../index.html#"_s + anchor + u'"')) << qPrintable(anchor);
