@@ -140,8 +140,14 @@ void TfrmText::actFileOpenAccept() {
 std::unique_ptr<QTextDocument> TfrmText::readDocument(const QString& path, AppContext& ctx,
                                                       QString* error) {
     QFile file(path);
-    if (QFileInfo(path).isDir()) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
         *error = fileError(path, tr("It is a folder."));
+        return nullptr;
+    }
+    // A pipe would block the window while it waits, and a device may never end.
+    if (info.exists() && !info.isFile()) {
+        *error = fileError(path, tr("It is not a regular file."));
         return nullptr;
     }
     if (!file.open(QIODevice::ReadOnly)) {

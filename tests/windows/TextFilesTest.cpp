@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -196,6 +198,20 @@ TEST_F(TextFilesTest, AFileThatCannotBeReadIsReportedAndThePadKeepsItsTextAndFil
     EXPECT_EQ(pad.txtPad->toPlainText(), u"edited first"_s);
     EXPECT_TRUE(pad.isModified());
     EXPECT_EQ(pad.fileName(), path("first.txt"));
+}
+
+// A pipe would wait for a writer for ever, a device would never end: neither is read.
+TEST_F(TextFilesTest, APipeOrADeviceIsReportedWithoutReadingIt) {
+    const QString fifo = path("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& special : {fifo, u"/dev/zero"_s}) {
+        TfrmText& pad = newPad();
+        pad.OpenTextFile(special);
+        ASSERT_FALSE(dialogs().shown.isEmpty()) << qPrintable(special);
+        EXPECT_EQ(dialogs().shown.last().kind, u"error"_s);
+        EXPECT_TRUE(dialogs().shown.last().text.contains(special));
+        EXPECT_TRUE(pad.fileName().isEmpty());
+    }
 }
 
 TEST_F(TextFilesTest, AFormattedPadSavedAndOpenedAgainKeepsItsTextAndBold) {
