@@ -37,8 +37,12 @@ QTextCharFormat Parser::charFormat(const CharState& chars) const {
     format.setFontStrikeOut(chars.strike);
     const int font = chars.font >= 0 ? chars.font : m_defaultFont;
     if (const auto found = m_fonts.find(font);
-        found != m_fonts.end() && !found->second.family.isEmpty())
+        found != m_fonts.end() && !found->second.family.isEmpty()) {
         format.setFontFamilies({found->second.family});
+        // Set even when it says nothing, so that a missing family does not take the look of
+        // the editor's own font.
+        format.setFontStyleHint(found->second.hint);
+    }
     if (chars.halfPoints > 0)
         format.setFontPointSize(chars.halfPoints / 2.0);
     const auto color = [this](int index) {

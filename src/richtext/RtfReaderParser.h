@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextListFormat>
@@ -45,6 +46,8 @@ struct GroupState {
 struct Font {
     QString family;
     int codePage = 0;
+    // From the table's font class and pitch: what to fall back on when the family is missing.
+    QFont::StyleHint hint = QFont::AnyStyle;
 };
 
 // A list of the list table: the style of each of its levels; ListStyleUndefined for a level
@@ -102,6 +105,7 @@ private:
     bool consumeUnicodeFallback();
     void tableText(char byte);
     void commitFontName();
+    static void fontClassWord(Font& font, QByteArrayView word, int number);
 
     QByteArrayView m_in;
     qsizetype m_pos = 0;

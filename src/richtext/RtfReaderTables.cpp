@@ -85,6 +85,19 @@ bool Parser::destinationWord(QByteArrayView word, bool first, int number) {
     return true;
 }
 
+void Parser::fontClassWord(Font& font, QByteArrayView word, int number) {
+    static const std::pair<QByteArrayView, QFont::StyleHint> classes[] = {
+        {"froman", QFont::Serif},    {"fswiss", QFont::SansSerif},  {"fmodern", QFont::Monospace},
+        {"fscript", QFont::Cursive}, {"fdecor", QFont::Decorative},
+    };
+    for (const auto& [name, hint] : classes)
+        if (word == name && font.hint == QFont::AnyStyle)
+            font.hint = hint;
+    // A fixed pitch says more than the class.
+    if (word == "fprq" && number == 1)
+        font.hint = QFont::Monospace;
+}
+
 void Parser::tableWord(QByteArrayView word, bool hasNumber, int number) {
     GroupState& s = state();
     switch (s.destination) {
@@ -98,6 +111,8 @@ void Parser::tableWord(QByteArrayView word, bool hasNumber, int number) {
                 m_fonts[m_fontEntry].codePage = page;
         } else if (word == "cpg" && m_fontEntry >= 0 && number > 0) {
             m_fonts[m_fontEntry].codePage = number;
+        } else if (m_fontEntry >= 0) {
+            fontClassWord(m_fonts[m_fontEntry], word, number);
         }
         break;
     case Destination::ColorTable:

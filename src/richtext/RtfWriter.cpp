@@ -114,7 +114,8 @@ public:
     QByteArray run();
 
 private:
-    int fontIndex(const QString& family);
+    int fontIndex(const QString& family, QFont::StyleHint hint = QFont::AnyStyle);
+    QFont::StyleHint styleHintOf(const QTextCharFormat& format, const QString& family) const;
     int colorIndex(const QColor& color);
     void collect();
     void header();
@@ -129,6 +130,9 @@ private:
     const QTextDocument& m_document;
     Out m_out;
     QStringList m_fonts;
+    // The font class each family is written with, so that a reader without the family picks a
+    // font of the same kind.
+    std::vector<QFont::StyleHint> m_fontHints;
     std::vector<QColor> m_colors;
     // Each top-level list with the lists nested in it is one list of the list table (\lsN),
     // so that its numbering runs on through its nesting and restarts in the next one. Lists
@@ -140,13 +144,44 @@ private:
     int m_defaultHalfPoints = 0;
 };
 
-int Writer::fontIndex(const QString& family) {
+int Writer::fontIndex(const QString& family, QFont::StyleHint hint) {
     const qsizetype found = m_fonts.indexOf(family);
     if (found >= 0)
         return int(found);
     m_fonts.append(family);
+    m_fontHints.push_back(hint);
     return int(m_fonts.size() - 1);
 }
+
+QFont::StyleHint Writer::styleHintOf(const QTextCharFormat& format, const QString& family) const {
+    if (format.hasProperty(QTextFormat::FontStyleHint))
+        return QFont::StyleHint(format.fontStyleHint());
+    const QFont font = m_document.defaultFont();
+    return family == font.family() ? font.styleHint() : QFont::AnyStyle;
+}
+
+namespace {
+
+QByteArrayView fontClassWord(QFont::StyleHint hint) {
+    switch (hint) {
+    case QFont::Serif:
+        return "\\froman";
+    case QFont::SansSerif:
+        return "\\fswiss";
+    case QFont::Monospace:
+    case QFont::TypeWriter:
+        return "\\fmodern\\fprq1";
+    case QFont::Cursive:
+        return "\\fscript";
+    case QFont::Decorative:
+    case QFont::Fantasy:
+        return "\\fdecor";
+    default:
+        return "\\fnil";
+    }
+}
+
+} // namespace
 
 int Writer::colorIndex(const QColor& color) {
     const QRgb rgb = color.rgb();
@@ -192,7 +227,7 @@ void Writer::collectList(const QTextList& list) {
 
 void Writer::collect() {
     const QFont font = m_document.defaultFont();
-    fontIndex(font.family());
+    fontIndex(font.family(), font.styleHint());
     if (font.pointSizeF() > 0)
         m_defaultHalfPoints = int(std::lround(font.pointSizeF() * 2));
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
@@ -201,7 +236,7 @@ void Writer::collect() {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (const QString family = familyOf(format); !family.isEmpty())
-                fontIndex(family);
+                fontIndex(family, styleHintOf(format, family));
             if (format.hasProperty(QTextFormat::ForegroundBrush) &&
                 format.foreground().style() != Qt::NoBrush)
                 colorIndex(format.foreground().color());
@@ -219,7 +254,8 @@ void Writer::header() {
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
         m_out.raw("{");
         m_out.word("f", int(i));
-        m_out.raw("\\fnil\\fcharset0 ");
+        m_out.raw(fontClassWord(m_fontHints[size_t(i)]));
+        m_out.raw("\\fcharset0 ");
         // A semicolon would end the entry early.
         m_out.text(QString(m_fonts[i]).remove(u';'));
         m_out.raw(";}");

@@ -1,9 +1,11 @@
 #include "RtfTestSupport.h"
 
 #include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QFile>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -294,3 +296,38 @@ TEST(RtfReader, ReadsAWordProcessorsDocument) {
 }
 
 } // namespace
+
+// A family missing on this desktop falls back on a font of its class, not on the editor's font;
+// what we write keeps the class of the pad's monospaced font.
+TEST(RtfReader, FontClassesChooseTheKindOfFallback) {
+    const struct {
+        const char* table;
+        QFont::StyleHint hint;
+    } cases[] = {
+        {"\\froman\\fprq2 Liberation Serif", QFont::Serif},
+        {"\\fswiss Missing Sans", QFont::SansSerif},
+        {"\\fmodern Missing Mono", QFont::Monospace},
+        {"\\fnil\\fprq1 Fixed Only", QFont::Monospace},
+        {"\\fnil\\fprq0 Liberation Sans{\\*\\falt Arial}", QFont::AnyStyle},
+    };
+    for (const auto& c : cases) {
+        const QByteArray rtf = QByteArray("{\\rtf1{\\fonttbl{\\f0") + c.table + ";}}\\f0 x}";
+        const RtfReadResult result = RtfReader::read(rtf);
+        ASSERT_TRUE(result.ok()) << c.table;
+        const QTextCharFormat format = result.document->begin().begin().fragment().charFormat();
+        EXPECT_TRUE(format.hasProperty(QTextFormat::FontStyleHint)) << c.table;
+        EXPECT_EQ(format.fontStyleHint(), c.hint) << c.table;
+    }
+
+    QTextDocument pad;
+    QFont mono(QStringLiteral("Lucida Console"));
+    mono.setStyleHint(QFont::Monospace);
+    pad.setDefaultFont(mono);
+    pad.setPlainText(QStringLiteral("typed"));
+    const QByteArray written = RtfWriter::write(pad);
+    EXPECT_TRUE(written.contains("\\fmodern\\fprq1\\fcharset0 Lucida Console;")) << written.data();
+    const RtfReadResult back = RtfReader::read(written);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.document->begin().begin().fragment().charFormat().fontStyleHint(),
+              QFont::Monospace);
+}
