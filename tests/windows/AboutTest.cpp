@@ -5,12 +5,16 @@
 #include "windows/VersionInfo.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,10 +77,10 @@ TEST_F(AboutTest, ShowsTheNameVersionAndAddressAndOkHidesIt) {
     EXPECT_TRUE(about().isModal());
     EXPECT_EQ(about().windowTitle(), u"About"_s);
     EXPECT_EQ(caption("ProductName"), u"Vorlix"_s);
-    EXPECT_EQ(caption("Version"), u"v"_s + GetAppVersion());
-    EXPECT_TRUE(
-        QRegularExpression(u"^v\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(caption("Version")).hasMatch())
-        << qPrintable(caption("Version"));
+    // No program file "vorlix" sits beside the test program: no version can be read, and the
+    // "v" stands alone.
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + u"/vorlix"_s));
+    EXPECT_EQ(caption("Version"), u"v"_s);
     EXPECT_TRUE(caption("lblURL").startsWith(u"https://"_s));
     for (const char* name : {"Copyright", "Label1", "Comments"})
         EXPECT_FALSE(caption(name).isEmpty()) << name;
@@ -150,20 +154,55 @@ TEST_F(AboutTest, TheTrayMenuAndTheHelpMenuBothShowIt) {
     EXPECT_TRUE(about().isVisible());
 }
 
-TEST_F(AboutTest, TheProgramsVersionSwitchPrintsTheVersionTheBoxShows) {
+// The program prints the version read back from its own file, as the About box reads it.
+TEST(ProgramFileVersionTest, TheVersionSwitchPrintsTheVersionCompiledIntoTheProgramFile) {
     const QString program = qEnvironmentVariable("VORLIX_PROGRAM");
     ASSERT_FALSE(program.isEmpty());
+    const QString version = fourPartVersion(programFileVersion(program));
+    EXPECT_TRUE(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(version).hasMatch())
+        << qPrintable(version);
     QProcess vorlix;
     vorlix.start(program, {u"--version"_s});
     ASSERT_TRUE(vorlix.waitForFinished(10000));
     EXPECT_EQ(vorlix.exitCode(), 0);
-    const QString printed = QString::fromLocal8Bit(vorlix.readAllStandardOutput());
+    EXPECT_EQ(QString::fromLocal8Bit(vorlix.readAllStandardOutput()),
+              u"Vorlix "_s + version + u'\n');
+}
 
-    start();
-    run("actShowAbout");
-    const QString shown = caption("Version");
-    ASSERT_TRUE(shown.startsWith(u'v'));
-    EXPECT_EQ(printed, u"Vorlix "_s + shown.mid(1) + u'\n');
+// Files that hold no readable version give none, never a wrong one or a crash.
+TEST(ProgramFileVersionTest, AMissingDamagedOrForeignFileGivesNoVersion) {
+    QFile program(qEnvironmentVariable("VORLIX_PROGRAM"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray bytes = program.readAll();
+    const QByteArray name = ProgramVersionSection;
+    const qsizetype nameAt = bytes.lastIndexOf(name);
+    ASSERT_GT(nameAt, 0);
+    QByteArray renamed = bytes;
+    renamed[nameAt + 1] = 'X';
+    QByteArray headerOnly = bytes.left(64);
+    QByteArray farSections = bytes;
+    // The section table's offset (e_shoff) pointed past the end of the file.
+    std::fill(farSections.begin() + 0x28, farSections.begin() + 0x30, char(0x7f));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<const char*, QByteArray> files[] = {
+        {"empty", {}},
+        {"text", "Vorlix 1.2.3.4\n"},
+        {"header-only", headerOnly},
+        {"half", bytes.left(bytes.size() / 2)},
+        {"renamed-section", renamed},
+        {"far-sections", farSections},
+    };
+    for (const auto& [fileName, content] : files) {
+        QFile file(dir.filePath(QLatin1String(fileName)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        EXPECT_EQ(programFileVersion(file.fileName()), QString()) << fileName;
+    }
+    EXPECT_EQ(programFileVersion(dir.filePath(u"missing"_s)), QString());
+    EXPECT_EQ(programFileVersion(dir.path()), QString());
 }
 
 } // namespace
