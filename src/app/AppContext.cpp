@@ -40,3 +40,11 @@ void AppContext::destroyWindows() {
     while (!m_fixedWindows.empty())
         m_fixedWindows.pop_back();
 }
+
+bool AppContext::centreOverMainWindow(QWidget& window) {
+    const auto* main = m_windows ? dynamic_cast<const QWidget*>(m_windows) : nullptr;
+    if (!main)
+        return false;
+    window.move(main->frameGeometry().center() - window.rect().center());
+    return true;
+}

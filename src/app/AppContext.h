@@ -114,6 +114,9 @@ public:
         m_fixedWindows.push_back(std::move(window));
         return raw;
     }
+    // Moves window so that it stands centred over the main window; false when there is none.
+    bool centreOverMainWindow(QWidget& window);
+
     // Destroys every window: adopted ones first, then the fixed ones in reverse creation order.
     void destroyWindows();
 

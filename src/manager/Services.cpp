@@ -195,11 +195,8 @@ void TfrmServices::actShowServicesExecute() {
 void TfrmServices::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;
-        const QWidget* main =
-            m_ctx.hasWindows() ? dynamic_cast<QWidget*>(&m_ctx.windows()) : nullptr;
-        if (main)
-            move(main->frameGeometry().center() - rect().center());
-        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!m_ctx.centreOverMainWindow(*this) && screen)
             move(screen->availableGeometry().center() - rect().center());
     }
     actShowServices->setChecked(true);

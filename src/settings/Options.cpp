@@ -123,10 +123,7 @@ void TfrmOptions::placeOverMainWindow() {
     // Its layout may need more room than the usual size.
     layout()->activate();
     resize(size().expandedTo(minimumSizeHint()));
-    const QWidget* main =
-        m_ctx.hasWindows() ? dynamic_cast<const QWidget*>(&m_ctx.windows()) : nullptr;
-    if (main)
-        move(main->frameGeometry().center() - rect().center());
+    m_ctx.centreOverMainWindow(*this);
 }
 
 void TfrmOptions::FormShow() {

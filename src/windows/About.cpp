@@ -24,7 +24,6 @@ TfrmAbout::TfrmAbout(AppContext& ctx)
     // Modal without a nested event loop: the caller goes on, the other windows wait.
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(363, 214);
-    FormCreate();
     installHelpKey(this, m_ctx.shell(), u"about"_s);
     m_ctx.setAboutBox(this);
 }
@@ -44,6 +43,8 @@ void TfrmAbout::FormCreate() {
 void TfrmAbout::ensureControls() {
     if (Panel1)
         return;
+    // Reading the program file waits for the box's controls too, off the start-up path.
+    FormCreate();
     Panel1 = new QFrame(this);
     Panel1->setObjectName(u"Panel1"_s);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -102,17 +103,10 @@ void TfrmAbout::ensureControls() {
 void TfrmAbout::setVisible(bool visible) {
     if (visible && !isVisible()) {
         ensureControls();
-        placeOverMainWindow();
+        m_ctx.centreOverMainWindow(*this);
         OKButton->setFocus();
     }
     QDialog::setVisible(visible);
-}
-
-void TfrmAbout::placeOverMainWindow() {
-    const QWidget* main =
-        m_ctx.hasWindows() ? dynamic_cast<const QWidget*>(&m_ctx.windows()) : nullptr;
-    if (main)
-        move(main->frameGeometry().center() - rect().center());
 }
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -37,9 +37,8 @@ private:
     void FormCreate();
     void lblURLClick();
     void OKButtonClick();
-    void placeOverMainWindow();
 
     AppContext& m_ctx;
-    // The text after the "v" of the version label, read once when the box is made.
+    // The text after the "v" of the version label, read once when the controls are made.
     QString m_version;
 };

@@ -89,19 +89,9 @@ void TfrmText::setModified(bool modified) {
 void TfrmText::setVisible(bool visible) {
     if (visible && !m_placed) {
         m_placed = true;
-        placeOverMainWindow();
+        m_ctx.centreOverMainWindow(*this);
     }
     QMainWindow::setVisible(visible);
-}
-
-void TfrmText::placeOverMainWindow() {
-    const QWidget* main =
-        m_ctx.hasWindows() ? dynamic_cast<const QWidget*>(&m_ctx.windows()) : nullptr;
-    if (main) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(main->frameGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 bool TfrmText::settleChanges() {

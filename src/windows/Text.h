@@ -111,7 +111,6 @@ private:
     bool writeFile(const QString& path);
     void actFileNewExecute();
     void actFileOpenAccept();
-    void placeOverMainWindow();
     // The first local file of a drop, or "" when the drop carries none.
     static QString droppedFile(const QMimeData* data);
     bool acceptFileDrag(QDropEvent* event);

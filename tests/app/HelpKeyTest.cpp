@@ -117,14 +117,20 @@ HelpPage readHelpPage() {
     return page;
 }
 
-TEST(HelpPageTest, HoldsEveryTopicTheProgramOpensOnce) {
-    const HelpPage page = readHelpPage();
+// Every topic the program opens: the windows' F1 topics and the others.
+QStringList programAnchors() {
     QStringList anchors;
     for (const HelpCase& c : HelpCases)
         if (c.anchor)
             anchors.append(QLatin1String(c.anchor));
     for (const char* anchor : OtherAnchors)
         anchors.append(QLatin1String(anchor));
+    return anchors;
+}
+
+TEST(HelpPageTest, HoldsEveryTopicTheProgramOpensOnce) {
+    const HelpPage page = readHelpPage();
+    const QStringList anchors = programAnchors();
     for (const QString& anchor : std::as_const(anchors))
         EXPECT_EQ(page.ids.count(anchor), 1) << qPrintable(anchor);
 }
@@ -132,12 +138,7 @@ TEST(HelpPageTest, HoldsEveryTopicTheProgramOpensOnce) {
 // F1 opens a topic's own small page, since openers without a desktop drop the "#topic" of a file
 // address; each forwards to its place in the help.
 TEST(HelpPageTest, EveryTopicHasAPageForwardingToItsPlace) {
-    QStringList anchors;
-    for (const HelpCase& c : HelpCases)
-        if (c.anchor)
-            anchors.append(QLatin1String(c.anchor));
-    for (const char* anchor : OtherAnchors)
-        anchors.append(QLatin1String(anchor));
+    const QStringList anchors = programAnchors();
     for (const QString& anchor : std::as_const(anchors)) {
         QFile topic(QStringLiteral(VORLIX_HELP_STAGED "/topic/") + anchor +
                     QStringLiteral(".html"));
