@@ -3,6 +3,7 @@
 #include "platform/Logging.h"
 #include "platform/webengine/HeaderLines.h"
 #include "platform/webengine/SoftwareGl.h"
+#include "platform/webengine/WebProfile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ void returnFreedMemorySoon() {
 } // namespace
 
 WebEnginePage::WebEnginePage(WebEngineBrowser* browser)
-    : QWebEnginePage(browser)
+    : QWebEnginePage(webProfile(), browser)
     , m_browser(browser) {}
 
 bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type,
