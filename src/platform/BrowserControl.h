@@ -47,6 +47,9 @@ public:
     virtual QString LocationName() const = 0;
     virtual bool Busy() const = 0;
 
+    // The control that holds the page itself: this one, or the one a stand-in has started.
+    virtual BrowserControl* engineControl() { return this; }
+
 Q_SIGNALS:
     // Set *cancel to true to stop the navigation to url. Fires for frames inside a page too.
     void BeforeNavigate2(const QString& url, bool* cancel);
@@ -56,6 +59,9 @@ Q_SIGNALS:
     void DownloadComplete();
     void CommandStateChange(BrowserControl::Command command, bool enable);
     void ErrorRaised(const QString& message);
+    // A link or a script of the page asks for a new window: set *target to the control the new
+    // page opens in. Left null, the page opens in this control.
+    void NewWindow(BrowserControl** target);
 };
 
 // Makes the browser controls of the windows.

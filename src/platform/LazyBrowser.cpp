@@ -66,6 +66,7 @@ BrowserControl* LazyBrowser::engine() {
     connect(m_engine, &BrowserControl::CommandStateChange, this,
             &BrowserControl::CommandStateChange);
     connect(m_engine, &BrowserControl::ErrorRaised, this, &BrowserControl::ErrorRaised);
+    connect(m_engine, &BrowserControl::NewWindow, this, &BrowserControl::NewWindow);
     return m_engine;
 }
 
@@ -144,4 +145,9 @@ QString LazyBrowser::LocationName() const {
 
 bool LazyBrowser::Busy() const {
     return m_engine && m_engine->Busy();
+}
+
+BrowserControl* LazyBrowser::engineControl() {
+    BrowserControl* control = engine();
+    return control ? control->engineControl() : this;
 }

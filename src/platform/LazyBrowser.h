@@ -23,6 +23,7 @@ public:
     QString LocationURL() const override;
     QString LocationName() const override;
     bool Busy() const override;
+    BrowserControl* engineControl() override;
 
     // Starts the engine and makes this control's view ahead of the first page, so that page
     // need not wait for them. Quiet: a module that cannot be loaded is reported by that page.

@@ -101,6 +101,11 @@ void BrowserPane::setPage(BrowserControl* page) {
             &BrowserPane::brwWebCommandStateChange);
     connect(m_page, &BrowserControl::ErrorRaised, this,
             [this](const QString& message) { m_ctx.dialogs().error(window(), message); });
+    // A page's new window is a numbered Simple Browser, as the program's own new windows are.
+    connect(m_page, &BrowserControl::NewWindow, this, [this](BrowserControl** target) {
+        if (m_ctx.hasWindows())
+            *target = m_ctx.windows().openNewWindow(QString());
+    });
 }
 
 void BrowserPane::releasePage() {

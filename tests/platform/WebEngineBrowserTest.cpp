@@ -214,16 +214,31 @@ TEST_F(WebEngineBrowserTest, MoveWithinThePageReportsTheNewLocation) {
     EXPECT_EQ(server.requestsTo("/long").size(), 1);
 }
 
-TEST_F(WebEngineBrowserTest, PageAskingForANewWindowLoadsItHere) {
-    server.setHtml("/opener", page("Opener", "<script>window.open('/popup');</script>"));
+// Without a window to open it in, a new window the user asked for (a click) loads here; one a
+// script opens on its own opens nowhere.
+TEST_F(WebEngineBrowserTest, NewWindowsLoadHereWhenAskedForAndNowhereWhenNot) {
+    server.setHtml("/opener",
+                   page("Opener", "<a target='_blank' href='/asked' style='display:block;"
+                                  "position:fixed;inset:0'>everywhere</a>"
+                                  "<script>window.open('/popup');</script>"));
     server.setHtml("/popup", page("Popup"));
+    server.setHtml("/asked", page("Asked"));
     load(QStringLiteral("/opener"));
+    QTest::qWait(500);
+    EXPECT_TRUE(server.requestsTo("/popup").isEmpty());
+    EXPECT_EQ(browser.LocationURL(), address(QStringLiteral("/opener")));
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return browser.LocationURL() == address(QStringLiteral("/popup")); }, 30000));
+    QWidget* view = nullptr;
+    for (QWidget* child : browser.findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView"))
+            view = child;
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->focusProxy() ? view->focusProxy() : view, Qt::LeftButton, {},
+                      QPoint(20, 20));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return browser.LocationName() == QLatin1String("Popup"); }, 30000));
-    EXPECT_EQ(server.requestsTo("/popup").size(), 1);
+        QTest::qWaitFor([&] { return browser.LocationName() == QLatin1String("Asked"); }, 30000));
+    EXPECT_EQ(browser.LocationURL(), address(QStringLiteral("/asked")));
+    EXPECT_TRUE(server.requestsTo("/popup").isEmpty());
 }
 
 TEST_F(WebEngineBrowserTest, PrintAfterTheDialogWritesThePage) {

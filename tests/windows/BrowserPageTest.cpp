@@ -240,3 +240,42 @@ TEST_F(BrowserPageTest, SecondPrintOfAPageThatPrintsIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TfrmBrowser* simpleBrowserTitled(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<TfrmBrowser*>(window);
+            browser && browser->isVisible() && browser->windowTitle() == title)
+            return browser;
+    return nullptr;
+}
+
+} // namespace
+
+// A link that asks for a new window opens a numbered Simple Browser; a script that opens one on
+// its own, without a click, opens nothing. Pages send no engine token in their user agent.
+TEST_F(BrowserPageTest, ALinkForANewWindowOpensASimpleBrowserAndAnUnaskedPopUpNothing) {
+    server.setHtml("/links",
+                   page("Links", "<a id='l' target='_blank' href='/second' style='display:block;"
+                                 "position:fixed;inset:0'>everywhere</a>"
+                                 "<script>setTimeout(() => window.open('/popup'), 100);</script>"));
+    server.setHtml("/popup", page("Popup"));
+    ASSERT_TRUE(loadPane(QStringLiteral("/links")));
+    QWidget* view = engineView(&main);
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(500);
+    QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(20, 20));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return simpleBrowserTitled(QStringLiteral("Second - Vorlix Simple Browser")); },
+        30000));
+    EXPECT_EQ(main.brwWeb()->LocationURL(), address(QStringLiteral("/links")));
+    EXPECT_TRUE(server.requestsTo("/popup").isEmpty());
+    const auto requests = server.requestsTo("/second");
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_FALSE(requests.first().header("User-Agent").contains("QtWebEngine"))
+        << requests.first().header("User-Agent").constData();
+    EXPECT_FALSE(requests.first().header("User-Agent").isEmpty());
+}

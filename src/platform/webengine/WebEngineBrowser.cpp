@@ -54,7 +54,16 @@ bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type
 }
 
 QWebEnginePage* WebEnginePage::createWindow(WebWindowType) {
-    return this;
+    BrowserControl* target = nullptr;
+    Q_EMIT m_browser->NewWindow(&target);
+    if (!target)
+        return this;
+    auto* engine = qobject_cast<WebEngineBrowser*>(target->engineControl());
+    return engine ? engine->page() : nullptr;
+}
+
+QWebEnginePage* WebEngineBrowser::page() const {
+    return m_page;
 }
 
 WebEngineBrowser::WebEngineBrowser(QWidget* parent)

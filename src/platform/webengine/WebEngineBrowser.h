@@ -17,7 +17,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    // Links and scripts that ask for a new window load in this page instead.
+    // Links and scripts that ask for a new window get the page the browser control's handlers
+    // give, or load in this page when they give none.
     QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
@@ -45,6 +46,7 @@ public:
 
     // Asks the handlers of BeforeNavigate2; false when one of them cancelled.
     bool beforeNavigate(const QUrl& url, bool isMainFrame);
+    QWebEnginePage* page() const;
 
 private:
     QUrl addressOf(const QString& url);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -35,6 +36,9 @@ QWebEngineProfile* createWebProfile(QObject* owner) {
         profile = new QWebEngineProfile(owner);
     }
     profile->setHttpUserAgent(userAgentWithoutEngineToken(profile->httpUserAgent()));
+    // Scripts open new windows only from a click or a key: a page opening pop-ups in a loop
+    // gets none.
+    profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     return profile;
 }
 
