@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class BrowserDownload;
+
 // The embedded web browser of the main window's pane and of each Simple Browser window: the
 // calls and the six events the windows rely on. Failures of a call are reported through
 // ErrorRaised, which the owning window passes to the application's error report.
@@ -46,6 +48,12 @@ public:
     virtual QString LocationURL() const = 0;
     virtual QString LocationName() const = 0;
     virtual bool Busy() const = 0;
+    // The HTTP status of the answer the page now shown came from; 0 when there is none (no page,
+    // a local file, a load that failed before any answer).
+    virtual int LocationHttpStatus() const { return 0; }
+    // Whether the page now shown is the answer to a POST, which its address alone does not bring
+    // back.
+    virtual bool LocationIsPosted() const { return false; }
 
     // The control that holds the page itself: this one, or the one a stand-in has started.
     virtual BrowserControl* engineControl() { return this; }
@@ -62,6 +70,9 @@ Q_SIGNALS:
     // A link or a script of the page asks for a new window: set *target to the control the new
     // page opens in. Left null, the page opens in this control.
     void NewWindow(BrowserControl** target);
+    // The page asks to save a file. A handler accepts or cancels it, now or later; one that no
+    // handler takes over (BrowserDownload) is cancelled.
+    void DownloadRequested(BrowserDownload* download);
 };
 
 // Makes the browser controls of the windows.

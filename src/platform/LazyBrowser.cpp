@@ -67,6 +67,8 @@ BrowserControl* LazyBrowser::engine() {
             &BrowserControl::CommandStateChange);
     connect(m_engine, &BrowserControl::ErrorRaised, this, &BrowserControl::ErrorRaised);
     connect(m_engine, &BrowserControl::NewWindow, this, &BrowserControl::NewWindow);
+    connect(m_engine, &BrowserControl::DownloadRequested, this,
+            &BrowserControl::DownloadRequested);
     return m_engine;
 }
 
@@ -145,6 +147,14 @@ QString LazyBrowser::LocationName() const {
 
 bool LazyBrowser::Busy() const {
     return m_engine && m_engine->Busy();
+}
+
+int LazyBrowser::LocationHttpStatus() const {
+    return m_engine ? m_engine->LocationHttpStatus() : 0;
+}
+
+bool LazyBrowser::LocationIsPosted() const {
+    return m_engine && m_engine->LocationIsPosted();
 }
 
 BrowserControl* LazyBrowser::engineControl() {

@@ -23,6 +23,8 @@ public:
     QString LocationURL() const override;
     QString LocationName() const override;
     bool Busy() const override;
+    int LocationHttpStatus() const override;
+    bool LocationIsPosted() const override;
     BrowserControl* engineControl() override;
 
     // Starts the engine and makes this control's view ahead of the first page, so that page

@@ -23,6 +23,8 @@ public:
     QString locationUrl;
     QString locationName;
     bool busy = false;
+    int httpStatus = 0;
+    bool posted = false;
     // Runs inside ExecWB, as the program's other events run while a real page prints.
     std::function<void()> duringExecWB;
 
@@ -39,6 +41,8 @@ public:
     QString LocationURL() const override { return locationUrl; }
     QString LocationName() const override { return locationName; }
     bool Busy() const override { return busy; }
+    int LocationHttpStatus() const override { return httpStatus; }
+    bool LocationIsPosted() const override { return posted; }
 
     // Fires BeforeNavigate2 and returns whether a handler cancelled.
     bool fireBeforeNavigate(const QString& url);
