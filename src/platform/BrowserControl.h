@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/BrowserDownload.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
-
-class BrowserDownload;
 
 // The embedded web browser of the main window's pane and of each Simple Browser window: the
 // calls and the six events the windows rely on. Failures of a call are reported through

@@ -279,3 +279,38 @@ TEST_F(BrowserPageTest, ALinkForANewWindowOpensASimpleBrowserAndAnUnaskedPopUpNo
         << requests.first().header("User-Agent").constData();
     EXPECT_FALSE(requests.first().header("User-Agent").isEmpty());
 }
+
+namespace {
+
+int visibleSimpleBrowsers() {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmBrowser*>(window) && window->isVisible())
+            ++count;
+    return count;
+}
+
+} // namespace
+
+// A click whose handler opens windows in a loop gets one window for that click, not one per call.
+TEST_F(BrowserPageTest, AScriptWindowFromAClickOpensOneSimpleBrowserPerClick) {
+    server.setHtml("/opener",
+                   page("Opener", "<div style='position:fixed;inset:0' onclick=\""
+                                  "for (let i = 0; i < 5; ++i) window.open('/second?' + i);"
+                                  "\">everywhere</div>"));
+    ASSERT_TRUE(loadPane(QStringLiteral("/opener")));
+    QWidget* view = engineView(&main);
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(300);
+    const int before = visibleSimpleBrowsers();
+    QTest::mouseClick(view->focusProxy() ? view->focusProxy() : view, Qt::LeftButton, {},
+                      QPoint(20, 20));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return simpleBrowserTitled(QStringLiteral("Second - Vorlix Simple Browser")); },
+        30000));
+    QTest::qWait(1000);
+    EXPECT_EQ(visibleSimpleBrowsers(), before + 1);
+    EXPECT_EQ(server.requestsTo("/second").size(), 1);
+    EXPECT_EQ(main.brwWeb()->LocationURL(), address(QStringLiteral("/opener")));
+}
