@@ -156,8 +156,9 @@ TEST_F(WebEngineDownloadTest, CancelMidwayLeavesNothingAnywhere) {
             download->accept(target());
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return download->receivedBytes() >= 100 * 1024; }, 20000));
-        EXPECT_FALSE(entries(folder.path()).contains(QStringLiteral("report.bin")))
-            << "a partial file under the final name";
+        for (const QString& entry : entries(folder.path()))
+            EXPECT_TRUE(entry.startsWith(u'.'))
+                << "an unfinished file in sight: " << entry.toStdString();
 
         download->cancel();
 
