@@ -4,6 +4,8 @@
 #include "app/AppContext.h"
 #include "app/ThemedIcon.h"
 #include "catalogue/BlankText.h"
+#include "platform/BrowserDownload.h"
+#include "windows/DownloadBar.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -86,7 +88,8 @@ QToolBar* BrowserPane::toolBar() {
 void BrowserPane::setPage(BrowserControl* page) {
     m_page = page;
     m_page->setObjectName(QStringLiteral("brwWeb"));
-    layout()->addWidget(m_page);
+    // Above the download strip, which stays when the page is replaced.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_page);
     setFocusProxy(m_page);
     connect(m_page, &BrowserControl::BeforeNavigate2, this, &BrowserPane::brwWebBeforeNavigate2);
     connect(m_page, &BrowserControl::DownloadBegin, this,
@@ -101,6 +104,8 @@ void BrowserPane::setPage(BrowserControl* page) {
             &BrowserPane::brwWebCommandStateChange);
     connect(m_page, &BrowserControl::ErrorRaised, this,
             [this](const QString& message) { m_ctx.dialogs().error(window(), message); });
+    connect(m_page, &BrowserControl::DownloadRequested, this,
+            [this](BrowserDownload* download) { downloadBar()->add(download); });
     // A page's new window is a numbered Simple Browser, as the program's own new windows are.
     connect(m_page, &BrowserControl::NewWindow, this, [this](BrowserControl** target) {
         if (m_ctx.hasWindows())
@@ -143,6 +148,15 @@ void BrowserPane::execWB(BrowserControl::ExecCommand command, BrowserControl::Ex
 
 void BrowserPane::setStatusText(const QString& text) {
     Q_EMIT statusTextChanged(text);
+}
+
+DownloadBar* BrowserPane::downloadBar() {
+    if (!m_downloadBar) {
+        m_downloadBar = new DownloadBar(m_ctx, this);
+        layout()->addWidget(m_downloadBar);
+        connect(m_downloadBar, &DownloadBar::statusTextChanged, this, &BrowserPane::setStatusText);
+    }
+    return m_downloadBar;
 }
 
 void BrowserPane::txtBrwAddrEnter() {

@@ -6,6 +6,7 @@
 
 class ActionList;
 class AppContext;
+class DownloadBar;
 class QAction;
 class QLineEdit;
 class QToolBar;
@@ -70,6 +71,8 @@ private:
     // Runs an ExecWB command; the page is not released while it runs.
     void execWB(BrowserControl::ExecCommand command, BrowserControl::ExecOption option);
     void setStatusText(const QString& text);
+    // The strip of the pages' downloads under the page, made with the first download.
+    DownloadBar* downloadBar();
     void txtBrwAddrEnter();
 
     void brwWebBeforeNavigate2(const QString& url, bool* cancel);
@@ -86,6 +89,7 @@ private:
     QAction* m_actPrintPreview = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
+    DownloadBar* m_downloadBar = nullptr;
     bool m_withHints = false;
     int m_execDepth = 0; // ExecWB calls under way
     bool m_releasePending = false;

@@ -40,15 +40,15 @@ std::optional<QString> FakeDialogs::input(QWidget*, const QString& caption, cons
     return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
 }
 
-QString FakeDialogs::openFileName(QWidget*, const QString& caption, const QString&,
+QString FakeDialogs::openFileName(QWidget*, const QString& caption, const QString& dir,
                                   const QString&) {
-    shown.append({QStringLiteral("open"), caption});
+    shown.append({QStringLiteral("open"), caption, QString(), dir});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-QString FakeDialogs::saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
-                                  const QString&) {
-    shown.append({QStringLiteral("save"), caption});
+QString FakeDialogs::saveFileName(QWidget*, const QString& caption, const QString& dir,
+                                  const QString&, const QString&) {
+    shown.append({QStringLiteral("save"), caption, QString(), dir});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 

@@ -16,7 +16,8 @@ public:
                          // "input", "open", "save", "font"
         QString text;    // the message, or the caption of an input or file dialog
         QString prompt;  // input boxes: the prompt
-        QString initial; // input boxes: the text offered; font dialogs: the family
+        QString initial; // input boxes: the text offered; font dialogs: the family; file
+                         // dialogs: the folder or path offered
     };
 
     QList<Shown> shown;

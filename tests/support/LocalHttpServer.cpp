@@ -77,6 +77,13 @@ void LocalHttpServer::setNeverAnswer(const QByteArray& path) {
     m_neverAnswer.insert(path);
 }
 
+void LocalHttpServer::sendHeldRest() {
+    for (const auto& [socket, rest] : std::as_const(m_heldRests))
+        if (socket)
+            socket->write(rest);
+    m_heldRests.clear();
+}
+
 QList<LocalHttpServer::Request> LocalHttpServer::requestsTo(const QByteArray& path) const {
     QList<Request> found;
     for (const Request& request : m_requests)
@@ -157,6 +164,15 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Request& request) {
         head += name + ": " + value + "\r\n";
     head += "\r\n";
     socket->write(head);
-    if (request.method != "HEAD")
+    if (request.method == "HEAD")
+        return;
+    if (response.holdAfter < 0) {
         socket->write(response.body);
+        return;
+    }
+    socket->write(response.body.left(response.holdAfter));
+    if (response.cutOff)
+        socket->disconnectFromHost();
+    else
+        m_heldRests.append({socket, response.body.mid(response.holdAfter)});
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QTcpServer>
 #include <QUrl>
@@ -31,6 +32,11 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers; // extra header lines
+        // When not negative, only this many bytes of the body go out at first, as from a slow
+        // server; the rest waits for sendHeldRest(), or never comes when cutOff closes the
+        // connection instead.
+        qsizetype holdAfter = -1;
+        bool cutOff = false;
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
@@ -47,6 +53,8 @@ public:
     void setHtml(const QByteArray& path, const QByteArray& html);
     // Requests of path are recorded but never answered, as a server that hangs.
     void setNeverAnswer(const QByteArray& path);
+    // Sends the rest of every answer held back by Response::holdAfter.
+    void sendHeldRest();
 
     const QList<Request>& requests() const { return m_requests; }
     // The requests whose path without the query is path.
@@ -68,4 +76,5 @@ private:
     QMap<QByteArray, Response> m_responses;
     QSet<QByteArray> m_neverAnswer;
     QList<Request> m_requests;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_heldRests;
 };

@@ -3,6 +3,7 @@
 #include "platform/Logging.h"
 #include "platform/webengine/HeaderLines.h"
 #include "platform/webengine/SoftwareGl.h"
+#include "platform/webengine/WebEngineDownload.h"
 #include "platform/webengine/WebProfile.h"
 
 #include <QAction>
@@ -15,8 +16,10 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #ifdef __GLIBC__
@@ -85,6 +88,9 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
         Q_EMIT NavigateComplete2();
         Q_EMIT DocumentComplete();
     });
+    // Every page of the profile hears of every download; each control takes its own.
+    connect(m_page->profile(), &QWebEngineProfile::downloadRequested, this,
+            &WebEngineBrowser::downloadRequested);
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this,
             [this] { historyActionChanged(QWebEnginePage::Back, Command::Back, &m_canGoBack); });
     connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this, [this] {
@@ -257,6 +263,15 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     Q_EMIT NavigateComplete2();
     Q_EMIT DownloadComplete();
     Q_EMIT DocumentComplete();
+}
+
+void WebEngineBrowser::downloadRequested(QWebEngineDownloadRequest* request) {
+    if (request->page() != m_page || request->isSavePageDownload())
+        return;
+    const QPointer<WebEngineDownload> download = new WebEngineDownload(request, this);
+    Q_EMIT DownloadRequested(download);
+    if (download)
+        download->requestHandled(this);
 }
 
 void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, Command command,

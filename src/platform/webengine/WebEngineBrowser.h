@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 
 class QPrinter;
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 class WebEngineBrowser;
@@ -51,6 +52,7 @@ public:
 private:
     QUrl addressOf(const QString& url);
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    void downloadRequested(QWebEngineDownloadRequest* request);
     void historyActionChanged(QWebEnginePage::WebAction action, Command command, bool* lastState);
     void print(bool prompt);
     void printPreview();
