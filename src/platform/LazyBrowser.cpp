@@ -1,5 +1,6 @@
 #include "platform/LazyBrowser.h"
 
+#include "platform/BrowserDownload.h"
 #include "platform/Logging.h"
 #include "platform/ModuleLoader.h"
 

@@ -2,14 +2,19 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/OutsideServices.h"
 #include "app/ThemedIcon.h"
 #include "catalogue/BlankText.h"
+#include "search/RefusedPage.h"
+#include "windows/BlockedPageBar.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandNames& names,
                          QWidget* parent)
@@ -19,7 +24,24 @@ BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandName
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     createActions(actions, names);
+    m_blockedBar = new BlockedPageBar(this);
+    layout->addWidget(m_blockedBar);
+    connect(m_blockedBar, &BlockedPageBar::openRequested, this,
+            &BrowserPane::openBlockedPageOutside);
+    connect(m_blockedBar, &BlockedPageBar::alwaysOutsideChanged, this,
+            &BrowserPane::setLookupOpensOutside);
     setPage(m_ctx.browsers().create(this));
+}
+
+BrowserPane* BrowserPane::holding(BrowserControl& page) {
+    for (QWidget* widget = page.parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* pane = qobject_cast<BrowserPane*>(widget))
+            return pane;
+    return nullptr;
+}
+
+void BrowserPane::expectLookup(const QString& address, const QString& serviceQuery) {
+    m_pendingLookup = Lookup{address, serviceQuery};
 }
 
 BrowserPane::~BrowserPane() {
@@ -51,8 +73,12 @@ void BrowserPane::createActions(ActionList& actions, const CommandNames& names) 
                    BrowserControl::ExecOption::DontPrompt);
         },
         {}, hint(tr("Show a preview of the browser document on a page")));
-    for (QAction* action :
-         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+    m_actOpenInDefaultBrowser = actions.add(
+        "actOpenInDefaultBrowser", tr("Open in &Default Browser"),
+        [this] { openOutside(m_page->LocationURL()); }, {},
+        hint(tr("Open the current page in the desktop's default browser")));
+    for (QAction* action : {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint,
+                            m_actPrintPreview, m_actOpenInDefaultBrowser})
         action->setEnabled(false);
     m_withHints = names.withHints;
 }
@@ -125,9 +151,12 @@ void BrowserPane::releasePage() {
     old->deleteLater();
 
     setPage(m_ctx.browsers().create(this));
-    for (QAction* action :
-         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+    for (QAction* action : {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint,
+                            m_actPrintPreview, m_actOpenInDefaultBrowser})
         action->setEnabled(false);
+    m_pendingLookup.reset();
+    m_shownLookup.reset();
+    m_blockedBar->hide();
     if (m_txtBrwAddr)
         m_txtBrwAddr->clear();
     setStatusText(QString());
@@ -153,8 +182,12 @@ void BrowserPane::txtBrwAddrEnter() {
 
 void BrowserPane::brwWebBeforeNavigate2(const QString& url, bool* cancel) {
     Q_EMIT navigationRequested(url, cancel);
-    if (*cancel)
+    if (*cancel) {
+        if (m_pendingLookup && m_pendingLookup->address == url)
+            m_pendingLookup.reset();
         return;
+    }
+    m_blockedBar->hide();
     Q_EMIT navigationStarted();
     setStatusText(tr("Navigating..."));
 }
@@ -165,7 +198,50 @@ void BrowserPane::brwWebNavigateComplete2() {
     setStatusText(tr("Navigating Complete"));
     if (m_txtBrwAddr)
         m_txtBrwAddr->setText(m_page->LocationURL());
+    const QString location = m_page->LocationURL();
+    m_actOpenInDefaultBrowser->setEnabled(!location.isEmpty());
+    if (m_pendingLookup) {
+        m_shownLookup = std::exchange(m_pendingLookup, std::nullopt);
+        m_shownLookupPage = location;
+    } else if (m_shownLookup && location != m_shownLookupPage) {
+        m_shownLookup.reset();
+    }
+    updateBlockedPageBar();
     Q_EMIT navigationCompleted();
+}
+
+void BrowserPane::openOutside(const QString& address) {
+    if (address.isEmpty())
+        return;
+    if (m_page->LocationIsPosted()) {
+        m_ctx.dialogs().information(
+            window(), tr("This page is the answer to a form the program sent. Another browser "
+                         "cannot send the form again, so the page cannot be opened there."));
+        return;
+    }
+    m_ctx.shell().openUrl(address);
+}
+
+void BrowserPane::updateBlockedPageBar() {
+    const LoadedPage loaded{m_page->LocationHttpStatus(), m_page->LocationName(),
+                            m_page->LocationURL()};
+    if (!pageRefusesBuiltInView(loaded)) {
+        m_blockedBar->hide();
+        return;
+    }
+    const bool fromService = m_shownLookup && !m_shownLookup->serviceQuery.isEmpty();
+    m_blockedBar->showFor(fromService && !m_page->LocationIsPosted());
+}
+
+void BrowserPane::openBlockedPageOutside() {
+    // The lookup's own address rather than where the site sent the view: a check page's address
+    // is of no use to another browser.
+    openOutside(m_shownLookup ? m_shownLookup->address : m_page->LocationURL());
+}
+
+void BrowserPane::setLookupOpensOutside(bool always) {
+    if (m_shownLookup && !m_shownLookup->serviceQuery.isEmpty())
+        setServiceOpensOutside(m_ctx, m_shownLookup->serviceQuery, always, window());
 }
 
 void BrowserPane::brwWebCommandStateChange(BrowserControl::Command command, bool enable) {

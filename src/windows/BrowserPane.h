@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ActionList;
 class AppContext;
+class BlockedPageBar;
 class QAction;
 class QLineEdit;
 class QToolBar;
@@ -40,6 +43,14 @@ public:
     QAction* actStop() const { return m_actStop; }
     QAction* actPrint() const { return m_actPrint; }
     QAction* actPrintPreview() const { return m_actPrintPreview; }
+    // Hands the page's address to the desktop's default browser; enabled while there is one.
+    QAction* actOpenInDefaultBrowser() const { return m_actOpenInDefaultBrowser; }
+
+    // The pane that holds page, or null.
+    static BrowserPane* holding(BrowserControl& page);
+    // The page is about to show a lookup of the service with this query (empty for none). The
+    // pane keeps it for the page the lookup ends on, until another page is shown.
+    void expectLookup(const QString& address, const QString& serviceQuery);
 
     // The tool bar with the four page buttons and the address box, made on the first call: its
     // icons and texts are the first that need the icon theme and the fonts, which a window that
@@ -76,6 +87,18 @@ private:
     void brwWebNavigateComplete2();
     void brwWebCommandStateChange(BrowserControl::Command command, bool enable);
 
+    // Opens the address in the default browser, or explains why a posted page cannot go there.
+    void openOutside(const QString& address);
+    void updateBlockedPageBar();
+    void openBlockedPageOutside();
+    void setLookupOpensOutside(bool always);
+
+    // A lookup sent to the page, by its address and the query of its service.
+    struct Lookup {
+        QString address;
+        QString serviceQuery;
+    };
+
     AppContext& m_ctx;
     BrowserControl* m_page = nullptr;
     QAction* m_actBack = nullptr;
@@ -84,6 +107,11 @@ private:
     QAction* m_actStop = nullptr;
     QAction* m_actPrint = nullptr;
     QAction* m_actPrintPreview = nullptr;
+    QAction* m_actOpenInDefaultBrowser = nullptr;
+    BlockedPageBar* m_blockedBar = nullptr;
+    std::optional<Lookup> m_pendingLookup; // sent, its page not shown yet
+    std::optional<Lookup> m_shownLookup;   // the lookup the page now shown came from
+    QString m_shownLookupPage;             // the address that lookup's page ended on
     QToolBar* m_toolBar = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
     bool m_withHints = false;

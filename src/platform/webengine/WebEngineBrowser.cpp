@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #ifdef __GLIBC__
@@ -42,6 +43,23 @@ void returnFreedMemorySoon() {
 }
 
 } // namespace
+
+// Notes the method and address of the page's last main-frame request: the answer itself does not
+// say whether it came from a POST.
+class MainFrameRequests : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        method = info.requestMethod();
+        url = info.requestUrl();
+    }
+
+    QByteArray method;
+    QUrl url;
+};
 
 WebEnginePage::WebEnginePage(WebEngineBrowser* browser)
     : QWebEnginePage(webProfile(), browser)
@@ -71,6 +89,8 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
     m_view = new QWebEngineView(this);
     m_page = new WebEnginePage(this);
     m_view->setPage(m_page);
+    m_requests = new MainFrameRequests(this);
+    m_page->setUrlRequestInterceptor(m_requests);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -232,7 +252,8 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& url, bool isMainFrame) {
 
 void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     qCDebug(lcBrowser) << "loading" << info.status() << info.url() << "error page"
-                       << info.isErrorPage() << info.errorCode() << info.errorString();
+                       << info.isErrorPage() << info.errorDomain() << info.errorCode()
+                       << info.errorString();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_engineLoading = true;
         const bool refused = !m_refusedUrl.isEmpty() && info.url() == m_refusedUrl;
@@ -247,6 +268,8 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     if (!m_loading)
         return;
     m_loading = false;
+    if (info.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
+        noteAnswer(info);
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
         // Stopped before anything arrived: the old page stays, so there is no new location.
         Q_EMIT DownloadComplete();
@@ -257,6 +280,21 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     Q_EMIT NavigateComplete2();
     Q_EMIT DownloadComplete();
     Q_EMIT DocumentComplete();
+}
+
+void WebEngineBrowser::noteAnswer(const QWebEngineLoadingInfo& info) {
+    // The engine names the status only of an answer it counts as failed; any other answer over
+    // HTTP that shows a page was a success.
+    const QString scheme = info.url().scheme();
+    const bool overHttp = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        m_httpStatus = info.errorCode();
+    else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && overHttp)
+        m_httpStatus = 200;
+    else
+        m_httpStatus = 0;
+    // A redirect after a POST ends on another address, fetched by GET.
+    m_posted = m_requests->method == "POST" && m_requests->url == info.url();
 }
 
 void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, Command command,
