@@ -283,16 +283,11 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
 }
 
 void WebEngineBrowser::noteAnswer(const QWebEngineLoadingInfo& info) {
-    // The engine names the status only of an answer it counts as failed; any other answer over
-    // HTTP that shows a page was a success.
-    const QString scheme = info.url().scheme();
-    const bool overHttp = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        m_httpStatus = info.errorCode();
-    else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && overHttp)
-        m_httpStatus = 200;
-    else
-        m_httpStatus = 0;
+    // The engine gives every HTTP answer's status in this domain, a success's (200) as well as
+    // a refusal's (429, shown with the site's own page, is a failed load to it); a load that got
+    // no answer, or not over HTTP, comes in another domain.
+    m_httpStatus =
+        info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
     // A redirect after a POST ends on another address, fetched by GET.
     m_posted = m_requests->method == "POST" && m_requests->url == info.url();
 }
