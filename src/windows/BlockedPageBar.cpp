@@ -16,6 +16,8 @@ BlockedPageBar::BlockedPageBar(QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
+    // As tall as its line; the page below takes the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_text = new QLabel(tr("This site refused the built-in view."), this);
     m_text->setObjectName(QStringLiteral("lblBlockedPage"));
