@@ -29,8 +29,9 @@ bool goesOutside(const LookupTargets& targets, bool isPost, const QString& servi
 
 void navigateToLookup(const LookupTargets& targets, BrowserControl& page, const QString& address,
                       bool isPost, const QString& serviceQuery) {
+    // A posted page cannot be reopened from its address, nor its service sent outside.
     if (targets.lookupSent)
-        targets.lookupSent(page, address, serviceQuery);
+        targets.lookupSent(page, isPost ? QString() : address, isPost ? QString() : serviceQuery);
     Navigate(page, requestFor(targets, address, isPost));
 }
 

@@ -21,8 +21,8 @@ struct LookupTargets {
     QString otherBrowser; // the program the setting "BrowserOther" names
     // Whether the lookups of the service with this query go to the default browser; none: never.
     std::function<bool(const QString& serviceQuery)> opensOutside;
-    // Told just before a page of the program navigates to a lookup, and of which service (an
-    // empty query for none).
+    // Told just before a page of the program navigates to a GET lookup, and of which service
+    // (an empty query for none); for a POST lookup, told with an empty address and query.
     std::function<void(BrowserControl& page, const QString& address, const QString& serviceQuery)>
         lookupSent;
 };

@@ -41,7 +41,11 @@ BrowserPane* BrowserPane::holding(BrowserControl& page) {
 }
 
 void BrowserPane::expectLookup(const QString& address, const QString& serviceQuery) {
-    m_pendingLookup = Lookup{address, serviceQuery};
+    m_shownLookup.reset();
+    if (address.isEmpty())
+        m_pendingLookup.reset();
+    else
+        m_pendingLookup = Lookup{address, serviceQuery};
 }
 
 BrowserPane::~BrowserPane() {

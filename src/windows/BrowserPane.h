@@ -49,7 +49,8 @@ public:
     // The pane that holds page, or null.
     static BrowserPane* holding(BrowserControl& page);
     // The page is about to show a lookup of the service with this query (empty for none). The
-    // pane keeps it for the page the lookup ends on, until another page is shown.
+    // pane keeps it for the page the lookup ends on, until another page is shown. An empty
+    // address: the next page is a lookup with no address to reopen (a POST).
     void expectLookup(const QString& address, const QString& serviceQuery);
 
     // The tool bar with the four page buttons and the address box, made on the first call: its

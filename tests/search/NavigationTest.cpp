@@ -320,15 +320,18 @@ TEST(OpenOutsideTest, MarkedServicesGetLookupsGoToTheDefaultBrowser) {
         targets.codepage = &t.ctx().codepage();
         targets.opensOutside = [&marked](const QString& query) { return query == marked; };
         targets.lookupSent = [&told](BrowserControl&, const QString& address,
-                                     const QString& query) { told.append(address + u' ' + query); };
+                                     const QString& query) {
+            told.append(address.isEmpty() ? QStringLiteral("no address") : address + u' ' + query);
+        };
 
         SendLookup(targets, kGetAddress, c.isPost, c.destination, c.serviceQuery);
 
         const qsizetype inside = pane.navigations.size() + window.navigations.size();
         EXPECT_EQ(shell.openedUrls, c.outside ? QStringList{kGetAddress} : QStringList());
         EXPECT_EQ(inside, c.outside ? 0 : 1);
-        EXPECT_EQ(told,
-                  c.outside ? QStringList() : QStringList{kGetAddress + u' ' + c.serviceQuery});
+        const QString expectedTold =
+            c.isPost ? QStringLiteral("no address") : kGetAddress + u' ' + c.serviceQuery;
+        EXPECT_EQ(told, c.outside ? QStringList() : QStringList{expectedTold});
     }
 }
 

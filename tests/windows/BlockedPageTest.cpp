@@ -249,6 +249,21 @@ TEST_F(BlockedPageBarTest, PostLookupsStayInTheProgramAndOfferNoAlways) {
     EXPECT_EQ(t.dialogs->shown[0].kind, u"information"_s);
 }
 
+// The form's answer sent the view on to a page fetched by GET, which the site refused: that page
+// can go outside, the form's service cannot.
+TEST_F(BlockedPageBarTest, APostLookupRedirectedToARefusedPageOffersThatPageOnly) {
+    addService(u"Form"_s, u"http://127.0.0.1:9/search?q=$s"_s, 1);
+    run("actGo");
+    pane()->posted = false;
+    pane()->httpStatus = 403;
+    ASSERT_TRUE(pane()->simulateLoad(u"http://127.0.0.1:9/denied"_s, u"Forbidden"_s));
+
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_FALSE(always()->isVisible());
+    control<QPushButton>("btnOpenBlockedInDefaultBrowser")->click();
+    EXPECT_EQ(t.shell->openedUrls, QStringList{u"http://127.0.0.1:9/denied"_s});
+}
+
 TEST_F(BlockedPageBarTest, PostLookupsOfAMarkedServiceStillLoadHere) {
     ServiceNode* form = addService(u"Form"_s, u"http://127.0.0.1:9/search?q=$s"_s, 1);
     dynamic_cast<TServiceData*>(form->record.get())->OpenOutside = true;
