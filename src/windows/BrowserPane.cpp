@@ -200,9 +200,9 @@ void BrowserPane::brwWebNavigateComplete2() {
     for (QAction* action : {m_actRefresh, m_actPrint, m_actPrintPreview})
         action->setEnabled(true);
     setStatusText(tr("Navigating Complete"));
-    if (m_txtBrwAddr)
-        m_txtBrwAddr->setText(m_page->LocationURL());
     const QString location = m_page->LocationURL();
+    if (m_txtBrwAddr)
+        m_txtBrwAddr->setText(location);
     m_actOpenInDefaultBrowser->setEnabled(!location.isEmpty());
     if (m_pendingLookup) {
         m_shownLookup = std::exchange(m_pendingLookup, std::nullopt);
