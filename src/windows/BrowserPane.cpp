@@ -12,9 +12,19 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
+
+namespace {
+
+// The engine reports an address as it understands it, which may be spelt otherwise than asked.
+bool sameAddress(const QString& one, const QString& other) {
+    return one == other || QUrl::fromUserInput(one) == QUrl::fromUserInput(other);
+}
+
+} // namespace
 
 BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandNames& names,
                          QWidget* parent)
@@ -42,10 +52,32 @@ BrowserPane* BrowserPane::holding(BrowserControl& page) {
 
 void BrowserPane::expectLookup(const QString& address, const QString& serviceQuery) {
     m_shownLookup.reset();
+    m_pendingLookupStarted = false;
     if (address.isEmpty())
         m_pendingLookup.reset();
     else
         m_pendingLookup = Lookup{address, serviceQuery};
+}
+
+void BrowserPane::dropPendingLookup() {
+    m_pendingLookup.reset();
+    m_pendingLookupStarted = false;
+}
+
+void BrowserPane::notePendingLookupStart(const QString& url, bool refused) {
+    if (!m_pendingLookup)
+        return;
+    const bool ownAddress = sameAddress(url, m_pendingLookup->address);
+    if (refused) {
+        if (ownAddress || m_pendingLookupStarted)
+            dropPendingLookup();
+    } else if (ownAddress) {
+        m_pendingLookupStarted = true;
+    } else if (!m_pendingLookupStarted || !m_page->Busy()) {
+        // Another navigation took the page before the lookup's, or after the lookup's ended
+        // without a page (stopped); while its load is under way, it is where the site sends it.
+        dropPendingLookup();
+    }
 }
 
 BrowserPane::~BrowserPane() {
@@ -57,13 +89,33 @@ BrowserPane::~BrowserPane() {
 void BrowserPane::createActions(ActionList& actions, const CommandNames& names) {
     const auto hint = [&names](const QString& text) { return names.withHints ? text : QString(); };
     m_actBack = actions.add(
-        names.back, tr("Back"), [this] { m_page->GoBack(); }, {}, hint(tr("Back")));
+        names.back, tr("Back"),
+        [this] {
+            dropPendingLookup();
+            m_page->GoBack();
+        },
+        {}, hint(tr("Back")));
     m_actForward = actions.add(
-        names.forward, tr("Forward"), [this] { m_page->GoForward(); }, {}, hint(tr("Forward")));
+        names.forward, tr("Forward"),
+        [this] {
+            dropPendingLookup();
+            m_page->GoForward();
+        },
+        {}, hint(tr("Forward")));
     m_actRefresh = actions.add(
-        names.refresh, tr("Refresh"), [this] { m_page->Refresh(); }, {}, hint(tr("Refresh")));
+        names.refresh, tr("Refresh"),
+        [this] {
+            dropPendingLookup();
+            m_page->Refresh();
+        },
+        {}, hint(tr("Refresh")));
     m_actStop = actions.add(
-        names.stop, tr("Stop"), [this] { m_page->Stop(); }, {}, hint(tr("Stop")));
+        names.stop, tr("Stop"),
+        [this] {
+            dropPendingLookup();
+            m_page->Stop();
+        },
+        {}, hint(tr("Stop")));
     m_actPrint = actions.add(
         names.print, tr("&Print..."),
         [this] {
@@ -158,7 +210,7 @@ void BrowserPane::releasePage() {
     for (QAction* action : {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint,
                             m_actPrintPreview, m_actOpenInDefaultBrowser})
         action->setEnabled(false);
-    m_pendingLookup.reset();
+    dropPendingLookup();
     m_shownLookup.reset();
     m_blockedBar->hide();
     if (m_txtBrwAddr)
@@ -180,17 +232,17 @@ void BrowserPane::setStatusText(const QString& text) {
 
 void BrowserPane::txtBrwAddrEnter() {
     const QString typed = m_txtBrwAddr->text();
-    if (!isBlank(typed))
-        m_page->Navigate(typed);
+    if (isBlank(typed))
+        return;
+    dropPendingLookup();
+    m_page->Navigate(typed);
 }
 
 void BrowserPane::brwWebBeforeNavigate2(const QString& url, bool* cancel) {
     Q_EMIT navigationRequested(url, cancel);
-    if (*cancel) {
-        if (m_pendingLookup && m_pendingLookup->address == url)
-            m_pendingLookup.reset();
+    notePendingLookupStart(url, *cancel);
+    if (*cancel)
         return;
-    }
     m_blockedBar->hide();
     Q_EMIT navigationStarted();
     setStatusText(tr("Navigating..."));
@@ -206,6 +258,7 @@ void BrowserPane::brwWebNavigateComplete2() {
     m_actOpenInDefaultBrowser->setEnabled(!location.isEmpty());
     if (m_pendingLookup) {
         m_shownLookup = std::exchange(m_pendingLookup, std::nullopt);
+        m_pendingLookupStarted = false;
         m_shownLookupPage = location;
     } else if (m_shownLookup && location != m_shownLookupPage) {
         m_shownLookup.reset();

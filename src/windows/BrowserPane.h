@@ -50,7 +50,8 @@ public:
     static BrowserPane* holding(BrowserControl& page);
     // The page is about to show a lookup of the service with this query (empty for none). The
     // pane keeps it for the page the lookup ends on, until another page is shown. An empty
-    // address: the next page is a lookup with no address to reopen (a POST).
+    // address: the next page is a lookup with no address to reopen (a POST). A lookup that is
+    // stopped, refused or displaced by another navigation before its page comes is forgotten.
     void expectLookup(const QString& address, const QString& serviceQuery);
 
     // The tool bar with the four page buttons and the address box, made on the first call: its
@@ -91,6 +92,9 @@ private:
     // Opens the address in the default browser, or explains why a posted page cannot go there.
     void openOutside(const QString& address);
     void updateBlockedPageBar();
+    void dropPendingLookup();
+    // Follows the lookup the page expects through a navigation's start to url.
+    void notePendingLookupStart(const QString& url, bool refused);
     void openBlockedPageOutside();
     void setLookupOpensOutside(bool always);
 
@@ -111,6 +115,7 @@ private:
     QAction* m_actOpenInDefaultBrowser = nullptr;
     BlockedPageBar* m_blockedBar = nullptr;
     std::optional<Lookup> m_pendingLookup; // sent, its page not shown yet
+    bool m_pendingLookupStarted = false;   // its own navigation has begun
     std::optional<Lookup> m_shownLookup;   // the lookup the page now shown came from
     QString m_shownLookupPage;             // the address that lookup's page ended on
     QToolBar* m_toolBar = nullptr;

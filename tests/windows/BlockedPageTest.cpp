@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // The ways out of the built-in view to the desktop's default browser: the page command, the bar
@@ -173,6 +175,65 @@ TEST_F(BlockedPageBarTest, APageAfterTheLookupNoLongerCountsAsTheService) {
     control<QPushButton>("btnOpenBlockedInDefaultBrowser")->click();
     EXPECT_EQ(t.shell->openedUrls, QStringList{u"http://127.0.0.1:9/elsewhere"_s});
 }
+
+// What happens to a lookup before a page the site refused completes, and whether that page is
+// still taken as the lookup's.
+struct LookupFate {
+    const char* label;
+    std::function<void(BlockedPageBarTest&, FakeBrowserControl&)> beforeRefusedPage;
+    bool takenAsTheLookup;
+};
+
+const QString lookupAddress = u"http://127.0.0.1:9/find?q=cats"_s;
+
+class LookupFateTest : public BlockedPageBarTest,
+                       public ::testing::WithParamInterface<LookupFate> {};
+
+TEST_P(LookupFateTest, OnlyTheLookupsOwnPageIsTakenAsIt) {
+    addService(u"Shop"_s, u"http://127.0.0.1:9/find?q=$s"_s);
+    run("actGo");
+    ASSERT_EQ(pane()->navigations.last().url, lookupAddress);
+    GetParam().beforeRefusedPage(*this, *pane());
+    pane()->httpStatus = 429;
+    ASSERT_TRUE(pane()->simulateLoad(u"http://127.0.0.1:9/elsewhere"_s, u"Too many"_s));
+
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_EQ(always()->isVisible(), GetParam().takenAsTheLookup);
+    control<QPushButton>("btnOpenBlockedInDefaultBrowser")->click();
+    EXPECT_EQ(t.shell->openedUrls,
+              QStringList{GetParam().takenAsTheLookup ? lookupAddress
+                                                      : u"http://127.0.0.1:9/elsewhere"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fates, LookupFateTest,
+    ::testing::Values(
+        // The site sends the lookup's load on to another address before any page comes.
+        LookupFate{"SentOnByTheSite",
+                   [](BlockedPageBarTest&, FakeBrowserControl& page) {
+                       ASSERT_FALSE(page.fireBeforeNavigate(lookupAddress));
+                       page.busy = true;
+                   },
+                   true},
+        LookupFate{"StoppedWithTheCommand",
+                   [](BlockedPageBarTest& test, FakeBrowserControl& page) {
+                       ASSERT_FALSE(page.fireBeforeNavigate(lookupAddress));
+                       page.busy = true;
+                       test.updateCommands();
+                       test.run("actBrwStop");
+                       EXPECT_EQ(page.calls, QStringList{u"Stop"_s});
+                   },
+                   false},
+        // Stopped in the page itself: its load is over, and a link on the old page follows.
+        LookupFate{"StoppedInThePage",
+                   [](BlockedPageBarTest&, FakeBrowserControl& page) {
+                       ASSERT_FALSE(page.fireBeforeNavigate(lookupAddress));
+                       Q_EMIT page.DownloadComplete();
+                   },
+                   false},
+        LookupFate{"AnotherNavigationCameFirst", [](BlockedPageBarTest&, FakeBrowserControl&) {},
+                   false}),
+    [](const ::testing::TestParamInfo<LookupFate>& testInfo) { return testInfo.param.label; });
 
 TEST_F(BlockedPageBarTest, AlwaysSendsTheServicesNextLookupsOutsideAndSavesTheList) {
     const ServiceNode* shop = addService(u"Shop"_s, u"http://127.0.0.1:9/find?q=$s"_s);
