@@ -155,6 +155,34 @@ TEST_F(BrowserPageTest, RefusedLookupOffersTheDefaultBrowserAndAlwaysSendsItTher
     EXPECT_EQ(server.requestsTo("/find").size(), 1) << "the second lookup never reached the page";
 }
 
+// A site that answers the lookup by sending it on to a check page, which refuses the view: the
+// page is still the lookup's, so the lookup's own address is the one offered.
+TEST_F(BrowserPageTest, ALookupSentOnToARefusalIsStillTheLookup) {
+    LocalHttpServer::Response sendOn;
+    sendOn.status = 302;
+    sendOn.headers.append(qMakePair(QByteArray("Location"), QByteArray("/check")));
+    server.setResponse("/find", sendOn);
+    LocalHttpServer::Response refusal;
+    refusal.status = 403;
+    refusal.body = page("Checking your browser", "<p>One moment.</p>");
+    server.setResponse("/check", refusal);
+    auto record = std::make_unique<TServiceData>(QStringLiteral("Checked site"));
+    record->Query = address(QStringLiteral("/find")) + QStringLiteral("?q=$s");
+    ServiceNode* node = main.stQuick->AddService(std::move(record));
+    main.stQuick->setCurrentIndex(main.stQuick->indexOf(node));
+    main.termAdd(QStringLiteral("cats"));
+    main.show();
+    auto* bar = main.findChild<QWidget*>(QStringLiteral("BlockedPageBar"));
+    ASSERT_NE(bar, nullptr);
+
+    app.run("actGo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 30000));
+    EXPECT_EQ(main.brwWeb()->LocationURL(), address(QStringLiteral("/check")));
+    EXPECT_TRUE(main.findChild<QCheckBox*>(QStringLiteral("chkAlwaysOutside"))->isVisible());
+    main.findChild<QPushButton*>(QStringLiteral("btnOpenBlockedInDefaultBrowser"))->click();
+    EXPECT_EQ(tc.shell->openedUrls, QStringList{address(QStringLiteral("/find?q=cats"))});
+}
+
 TEST_F(BrowserPageTest, ClosedSimpleBrowserStopsItsPageAndKeepsItsPlace) {
     server.setHtml("/ticking",
                    page("Ticking", "<script>setInterval(() => fetch('/tick?' + Date.now()), 50);"
