@@ -8,5 +8,6 @@ class AppContext;
 // desktop's default browser and the program of "BrowserOther".
 LookupTargets ProgramLookupTargets(AppContext& ctx);
 
-// Sends the lookup where the setting "Browser" says.
-void SendLookupByBrowserSetting(AppContext& ctx, const QString& address, bool isPost);
+// Sends the lookup where the setting "Browser" says; serviceQuery as SendLookup takes it.
+void SendLookupByBrowserSetting(AppContext& ctx, const QString& address, bool isPost,
+                                const QString& serviceQuery = QString());

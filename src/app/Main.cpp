@@ -151,6 +151,8 @@ void TfrmMain::createMenus() {
     QMenu* browser = tools->addMenu(tr("&Browser"));
     browser->addAction(m_pane->actPrintPreview());
     browser->addAction(m_pane->actPrint());
+    browser->addSeparator();
+    browser->addAction(m_pane->actOpenInDefaultBrowser());
     tools->addSeparator();
     m_actions->addMenuEntry(tools, actNewBrw, tr("N&ew Browser"));
     tools->addAction(actNewTextPad);

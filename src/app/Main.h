@@ -61,6 +61,7 @@ public:
     struct Query {
         QString address; // empty when none can be made
         bool isPost = false;
+        QString serviceQuery; // the service's query as stored
     };
     Query getQuery() const;
     static QString noQueryMessage();

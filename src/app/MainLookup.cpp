@@ -39,6 +39,7 @@ TfrmMain::Query TfrmMain::getQuery() const {
     const QString term = terms().term(selected >= 0 ? selected : 0);
     query.isPost = service->isPost();
     query.address = service->QueryUrl(term, m_ctx.codepage());
+    query.serviceQuery = service->Query;
     return query;
 }
 
@@ -49,7 +50,7 @@ void TfrmMain::actGoExecute() {
         return;
     }
     SendLookup(ProgramLookupTargets(m_ctx), query.address, query.isPost,
-               LookupDestination::BrowserPane);
+               LookupDestination::BrowserPane, query.serviceQuery);
 }
 
 void TfrmMain::actGoNewBrwExecute() {
@@ -58,7 +59,8 @@ void TfrmMain::actGoNewBrwExecute() {
         m_ctx.dialogs().information(this, noQueryMessage());
         return;
     }
-    OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), query.address, query.isPost);
+    OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), query.address, query.isPost,
+                         query.serviceQuery);
 }
 
 void TfrmMain::actGoOpenExternalExecute() {

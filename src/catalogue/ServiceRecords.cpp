@@ -65,6 +65,15 @@ bool readOptionalDate(const XmlElementReader& element, const char* name, const Q
     return true;
 }
 
+// A flag is set by "1" or "true"; any other text leaves it clear rather than spoiling the element.
+void readOptionalFlag(const XmlElementReader& element, const char* name, bool& field) {
+    if (const std::optional<QString> text = element.attribute(name)) {
+        const QString value = text->trimmed();
+        field = value == QLatin1String("1") ||
+                value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+}
+
 // A text that names no key is no hot key, not a bad element.
 bool readOptionalHotKey(const XmlElementReader& element, quint16& field) {
     if (const std::optional<QString> text = element.attribute("hotkey"))
@@ -121,6 +130,8 @@ void TServiceData::SaveToXml(QXmlStreamWriter& xml) const {
         xml.writeAttribute(QStringLiteral("charset"), Charset);
     if (!Keyword.isEmpty())
         xml.writeAttribute(QStringLiteral("keyword"), Keyword);
+    if (OpenOutside)
+        xml.writeAttribute(QStringLiteral("openoutside"), QStringLiteral("1"));
 }
 
 std::optional<RecordProblem> TServiceData::LoadFromXml(const XmlElementReader& element,
@@ -136,6 +147,7 @@ std::optional<RecordProblem> TServiceData::LoadFromXml(const XmlElementReader& e
         readOptionalHotKey(element, HotKey) && readOptionalInteger(element, "image", ImageIndex);
     readOptionalText(element, "charset", Charset);
     readOptionalText(element, "keyword", Keyword);
+    readOptionalFlag(element, "openoutside", OpenOutside);
     if (!ok)
         return RecordProblem::CorruptElement;
     return std::nullopt;

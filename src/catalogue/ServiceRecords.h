@@ -74,6 +74,9 @@ public:
     // A short word that, typed before a term in the Search Bar, looks the term up in this
     // service alone; empty for none. Stored only when set.
     QString Keyword;
+    // Lookups of this service go to the desktop's default browser rather than to a page of the
+    // program, for sites that turn the built-in view away. Stored only when set.
+    bool OpenOutside = false;
 
     bool isPost() const { return Method == 1; }
     // The lookup address for a term.

@@ -83,9 +83,9 @@ void TfrmBar::lookUpIn(const QString& entry, const QString& charset, const QStri
         return;
     }
     if (isPost)
-        OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), url, true);
+        OpenQueryInNewWindow(ProgramLookupTargets(m_ctx), url, true, query);
     else
-        SendLookupByBrowserSetting(m_ctx, url, false);
+        SendLookupByBrowserSetting(m_ctx, url, false, query);
 }
 
 const TServiceData* TfrmBar::keywordService(const QString& keyword) const {

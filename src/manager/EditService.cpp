@@ -11,6 +11,7 @@
 #include "platform/Codepage.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -56,6 +57,8 @@ TfrmEditService::TfrmEditService(AppContext& ctx, QWidget* parent)
     for (QLineEdit* edit : {txtName, txtQuery, txtHotKey, txtKeyword})
         connect(edit, &QLineEdit::textChanged, this, &TfrmEditService::flagChanged);
     connect(m_methods, &QButtonGroup::idClicked, this, &TfrmEditService::flagChanged);
+    connect(m_methods, &QButtonGroup::idToggled, this, &TfrmEditService::methodChosen);
+    connect(chkOpenOutside, &QCheckBox::toggled, this, &TfrmEditService::flagChanged);
     connect(cbCharset, &QComboBox::currentIndexChanged, this, &TfrmEditService::flagChanged);
     connect(btnOK, &QPushButton::clicked, this, &TfrmEditService::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditService::reject);
@@ -100,6 +103,12 @@ void TfrmEditService::buildControls() {
     methods->addWidget(post);
     get->setChecked(true);
 
+    chkOpenOutside = new QCheckBox(tr("Open lookups in the default browser"), this);
+    chkOpenOutside->setObjectName(QStringLiteral("chkOpenOutside"));
+    chkOpenOutside->setToolTip(
+        tr("For sites that turn the program's own pages away: this service's lookups go to the "
+           "desktop's default browser"));
+
     auto* gbDetails = new QGroupBox(tr("Details"), this);
     gbDetails->setObjectName(QStringLiteral("gbDetails"));
     auto* details = new QFormLayout(gbDetails);
@@ -127,6 +136,7 @@ void TfrmEditService::buildControls() {
     layout->addStretch();
     layout->addWidget(gbInformation);
     layout->addWidget(rgMethod);
+    layout->addWidget(chkOpenOutside);
     layout->addWidget(gbDetails);
     layout->addWidget(pnControls);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -139,6 +149,7 @@ void TfrmEditService::buildControls() {
     setTabOrder(txtQuery, txtHotKey);
     setTabOrder(txtHotKey, cbCharset);
     setTabOrder(cbCharset, txtKeyword);
+    setTabOrder(txtKeyword, chkOpenOutside);
     btnOK->setFocus();
 }
 
@@ -158,6 +169,7 @@ void TfrmEditService::fillFrom(const TServiceData& record) {
     txtHotKey->setText(HotKeyToText(record.HotKey));
     setCharset(record.Charset);
     txtKeyword->setText(record.Keyword);
+    chkOpenOutside->setChecked(record.OpenOutside);
     infAdded->setText(longDateTimeText(record.Added));
     infUpdated->setText(longDateTimeText(record.Updated));
 }
@@ -185,6 +197,11 @@ void TfrmEditService::storeInto(TServiceData& record) const {
     record.HotKey = txtHotKey->text().isEmpty() ? 0 : TextToHotKey(txtHotKey->text());
     record.Charset = cbCharset->currentData().toString();
     record.Keyword = normalizedKeyword(txtKeyword->text());
+    record.OpenOutside = m_methods->checkedId() != 1 && chkOpenOutside->isChecked();
+}
+
+void TfrmEditService::methodChosen() {
+    chkOpenOutside->setEnabled(m_methods->checkedId() != 1);
 }
 
 void TfrmEditService::txtHotKeyKeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -4,6 +4,7 @@
 
 class AppContext;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -13,8 +14,9 @@ class TServiceData;
 class TServiceTree;
 struct ServiceNode;
 
-// The Edit Service dialog: name, query, method and hot key of one service, and its character
-// set and keyword. A new dialog is made for each use and shown modally.
+// The Edit Service dialog: name, query, method and hot key of one service, its character set
+// and keyword, and whether its lookups open in the default browser. A new dialog is made for each
+// use and shown modally.
 class TfrmEditService : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ protected:
 private:
     void buildControls();
     void setCharset(const QString& charset);
+    // A POST lookup cannot be handed to another browser, so only a GET service may go outside.
+    void methodChosen();
     bool keywordAcceptable();
 
     AppContext& m_ctx;
@@ -63,6 +67,7 @@ private:
     QComboBox* cbCharset = nullptr;
     QLineEdit* txtKeyword = nullptr;
     QButtonGroup* m_methods = nullptr;
+    QCheckBox* chkOpenOutside = nullptr;
     QLabel* infAdded = nullptr;
     QLabel* infUpdated = nullptr;
     QPushButton* btnOK = nullptr;

@@ -21,28 +21,50 @@ LookupRequest requestFor(const LookupTargets& targets, const QString& address, b
     return isPost ? PostRequest(address, *targets.codepage) : GetRequest(address);
 }
 
+// A POST cannot be handed to another browser: only its address would arrive.
+bool goesOutside(const LookupTargets& targets, bool isPost, const QString& serviceQuery) {
+    return !isPost && !serviceQuery.isEmpty() && targets.opensOutside &&
+           targets.opensOutside(serviceQuery);
+}
+
+void navigateToLookup(const LookupTargets& targets, BrowserControl& page, const QString& address,
+                      bool isPost, const QString& serviceQuery) {
+    // A posted page cannot be reopened from its address, nor its service sent outside.
+    if (targets.lookupSent)
+        targets.lookupSent(page, isPost ? QString() : address, isPost ? QString() : serviceQuery);
+    Navigate(page, requestFor(targets, address, isPost));
+}
+
 } // namespace
 
-void OpenQueryInNewWindow(const LookupTargets& targets, const QString& address, bool isPost) {
+void OpenQueryInNewWindow(const LookupTargets& targets, const QString& address, bool isPost,
+                          const QString& serviceQuery) {
+    if (goesOutside(targets, isPost, serviceQuery)) {
+        targets.shell->openUrl(address);
+        return;
+    }
     if (BrowserControl* browser = targets.openNewWindow())
-        Navigate(*browser, requestFor(targets, address, isPost));
+        navigateToLookup(targets, *browser, address, isPost, serviceQuery);
 }
 
 void SendLookup(const LookupTargets& targets, const QString& address, bool isPost,
-                LookupDestination destination) {
+                LookupDestination destination, const QString& serviceQuery) {
     switch (destination) {
     case LookupDestination::BrowserPane:
-        Navigate(*targets.pane, requestFor(targets, address, isPost));
+        if (goesOutside(targets, isPost, serviceQuery))
+            targets.shell->openUrl(address);
+        else
+            navigateToLookup(targets, *targets.pane, address, isPost, serviceQuery);
         return;
     case LookupDestination::NewWindow:
-        OpenQueryInNewWindow(targets, address, isPost);
+        OpenQueryInNewWindow(targets, address, isPost, serviceQuery);
         return;
     case LookupDestination::DefaultBrowser:
     case LookupDestination::OtherBrowser:
         break;
     }
     if (isPost) {
-        OpenQueryInNewWindow(targets, address, true);
+        OpenQueryInNewWindow(targets, address, true, serviceQuery);
     } else if (destination == LookupDestination::OtherBrowser) {
         // Started directly, so the address reaches the program as one argument, whatever it holds.
         targets.shell->startProgram(targets.otherBrowser.trimmed(), {address});

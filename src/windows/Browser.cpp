@@ -95,6 +95,8 @@ void TfrmBrowser::createMenus(QAction* newBrowser) {
     file->addAction(actPrintPreview);
     file->addAction(actPrint);
     file->addSeparator();
+    file->addAction(m_pane->actOpenInDefaultBrowser());
+    file->addSeparator();
     file->addAction(actClose);
 
     QMenu* edit = bar->addMenu(tr("&Edit"));

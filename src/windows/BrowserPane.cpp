@@ -2,16 +2,31 @@
 
 #include "app/Actions.h"
 #include "app/AppContext.h"
+#include "app/OutsideServices.h"
 #include "app/ThemedIcon.h"
 #include "catalogue/BlankText.h"
 #include "platform/BrowserDownload.h"
+#include "search/RefusedPage.h"
+#include "windows/BlockedPageBar.h"
 #include "windows/DownloadBar.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// The engine reports an address as it understands it, which may be spelt otherwise than asked.
+bool sameAddress(const QString& one, const QString& other) {
+    return one == other || QUrl::fromUserInput(one) == QUrl::fromUserInput(other);
+}
+
+} // namespace
 
 BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandNames& names,
                          QWidget* parent)
@@ -21,7 +36,50 @@ BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandName
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     createActions(actions, names);
+    m_blockedBar = new BlockedPageBar(this);
+    layout->addWidget(m_blockedBar);
+    connect(m_blockedBar, &BlockedPageBar::openRequested, this,
+            &BrowserPane::openBlockedPageOutside);
+    connect(m_blockedBar, &BlockedPageBar::alwaysOutsideChanged, this,
+            &BrowserPane::setLookupOpensOutside);
     setPage(m_ctx.browsers().create(this));
+}
+
+BrowserPane* BrowserPane::holding(BrowserControl& page) {
+    for (QWidget* widget = page.parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* pane = qobject_cast<BrowserPane*>(widget))
+            return pane;
+    return nullptr;
+}
+
+void BrowserPane::expectLookup(const QString& address, const QString& serviceQuery) {
+    m_shownLookup.reset();
+    m_pendingLookupStarted = false;
+    if (address.isEmpty())
+        m_pendingLookup.reset();
+    else
+        m_pendingLookup = Lookup{address, serviceQuery};
+}
+
+void BrowserPane::dropPendingLookup() {
+    m_pendingLookup.reset();
+    m_pendingLookupStarted = false;
+}
+
+void BrowserPane::notePendingLookupStart(const QString& url, bool refused) {
+    if (!m_pendingLookup)
+        return;
+    const bool ownAddress = sameAddress(url, m_pendingLookup->address);
+    if (refused) {
+        if (ownAddress || m_pendingLookupStarted)
+            dropPendingLookup();
+    } else if (ownAddress) {
+        m_pendingLookupStarted = true;
+    } else if (!m_pendingLookupStarted || !m_page->Busy()) {
+        // Another navigation took the page before the lookup's, or after the lookup's ended
+        // without a page (stopped); while its load is under way, it is where the site sends it.
+        dropPendingLookup();
+    }
 }
 
 BrowserPane::~BrowserPane() {
@@ -33,13 +91,33 @@ BrowserPane::~BrowserPane() {
 void BrowserPane::createActions(ActionList& actions, const CommandNames& names) {
     const auto hint = [&names](const QString& text) { return names.withHints ? text : QString(); };
     m_actBack = actions.add(
-        names.back, tr("Back"), [this] { m_page->GoBack(); }, {}, hint(tr("Back")));
+        names.back, tr("Back"),
+        [this] {
+            dropPendingLookup();
+            m_page->GoBack();
+        },
+        {}, hint(tr("Back")));
     m_actForward = actions.add(
-        names.forward, tr("Forward"), [this] { m_page->GoForward(); }, {}, hint(tr("Forward")));
+        names.forward, tr("Forward"),
+        [this] {
+            dropPendingLookup();
+            m_page->GoForward();
+        },
+        {}, hint(tr("Forward")));
     m_actRefresh = actions.add(
-        names.refresh, tr("Refresh"), [this] { m_page->Refresh(); }, {}, hint(tr("Refresh")));
+        names.refresh, tr("Refresh"),
+        [this] {
+            dropPendingLookup();
+            m_page->Refresh();
+        },
+        {}, hint(tr("Refresh")));
     m_actStop = actions.add(
-        names.stop, tr("Stop"), [this] { m_page->Stop(); }, {}, hint(tr("Stop")));
+        names.stop, tr("Stop"),
+        [this] {
+            dropPendingLookup();
+            m_page->Stop();
+        },
+        {}, hint(tr("Stop")));
     m_actPrint = actions.add(
         names.print, tr("&Print..."),
         [this] {
@@ -53,8 +131,12 @@ void BrowserPane::createActions(ActionList& actions, const CommandNames& names) 
                    BrowserControl::ExecOption::DontPrompt);
         },
         {}, hint(tr("Show a preview of the browser document on a page")));
-    for (QAction* action :
-         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+    m_actOpenInDefaultBrowser = actions.add(
+        "actOpenInDefaultBrowser", tr("Open in &Default Browser"),
+        [this] { openOutside(m_page->LocationURL()); }, {},
+        hint(tr("Open the current page in the desktop's default browser")));
+    for (QAction* action : {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint,
+                            m_actPrintPreview, m_actOpenInDefaultBrowser})
         action->setEnabled(false);
     m_withHints = names.withHints;
 }
@@ -88,8 +170,9 @@ QToolBar* BrowserPane::toolBar() {
 void BrowserPane::setPage(BrowserControl* page) {
     m_page = page;
     m_page->setObjectName(QStringLiteral("brwWeb"));
-    // Above the download strip, which stays when the page is replaced.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_page);
+    // Under the refused-page bar and above the download strip, which stay when the page is
+    // replaced.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_blockedBar) + 1, m_page);
     setFocusProxy(m_page);
     connect(m_page, &BrowserControl::BeforeNavigate2, this, &BrowserPane::brwWebBeforeNavigate2);
     connect(m_page, &BrowserControl::DownloadBegin, this,
@@ -130,9 +213,12 @@ void BrowserPane::releasePage() {
     old->deleteLater();
 
     setPage(m_ctx.browsers().create(this));
-    for (QAction* action :
-         {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint, m_actPrintPreview})
+    for (QAction* action : {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint,
+                            m_actPrintPreview, m_actOpenInDefaultBrowser})
         action->setEnabled(false);
+    dropPendingLookup();
+    m_shownLookup.reset();
+    m_blockedBar->hide();
     if (m_txtBrwAddr)
         m_txtBrwAddr->clear();
     setStatusText(QString());
@@ -161,14 +247,18 @@ DownloadBar* BrowserPane::downloadBar() {
 
 void BrowserPane::txtBrwAddrEnter() {
     const QString typed = m_txtBrwAddr->text();
-    if (!isBlank(typed))
-        m_page->Navigate(typed);
+    if (isBlank(typed))
+        return;
+    dropPendingLookup();
+    m_page->Navigate(typed);
 }
 
 void BrowserPane::brwWebBeforeNavigate2(const QString& url, bool* cancel) {
     Q_EMIT navigationRequested(url, cancel);
+    notePendingLookupStart(url, *cancel);
     if (*cancel)
         return;
+    m_blockedBar->hide();
     Q_EMIT navigationStarted();
     setStatusText(tr("Navigating..."));
 }
@@ -177,9 +267,53 @@ void BrowserPane::brwWebNavigateComplete2() {
     for (QAction* action : {m_actRefresh, m_actPrint, m_actPrintPreview})
         action->setEnabled(true);
     setStatusText(tr("Navigating Complete"));
+    const QString location = m_page->LocationURL();
     if (m_txtBrwAddr)
-        m_txtBrwAddr->setText(m_page->LocationURL());
+        m_txtBrwAddr->setText(location);
+    m_actOpenInDefaultBrowser->setEnabled(!location.isEmpty());
+    if (m_pendingLookup) {
+        m_shownLookup = std::exchange(m_pendingLookup, std::nullopt);
+        m_pendingLookupStarted = false;
+        m_shownLookupPage = location;
+    } else if (m_shownLookup && location != m_shownLookupPage) {
+        m_shownLookup.reset();
+    }
+    updateBlockedPageBar();
     Q_EMIT navigationCompleted();
+}
+
+void BrowserPane::openOutside(const QString& address) {
+    if (address.isEmpty())
+        return;
+    if (m_page->LocationIsPosted()) {
+        m_ctx.dialogs().information(
+            window(), tr("This page is the answer to a form the program sent. Another browser "
+                         "cannot send the form again, so the page cannot be opened there."));
+        return;
+    }
+    m_ctx.shell().openUrl(address);
+}
+
+void BrowserPane::updateBlockedPageBar() {
+    const LoadedPage loaded{m_page->LocationHttpStatus(), m_page->LocationName(),
+                            m_page->LocationURL()};
+    if (!pageRefusesBuiltInView(loaded)) {
+        m_blockedBar->hide();
+        return;
+    }
+    const bool fromService = m_shownLookup && !m_shownLookup->serviceQuery.isEmpty();
+    m_blockedBar->showFor(fromService && !m_page->LocationIsPosted());
+}
+
+void BrowserPane::openBlockedPageOutside() {
+    // The lookup's own address rather than where the site sent the view: a check page's address
+    // is of no use to another browser.
+    openOutside(m_shownLookup ? m_shownLookup->address : m_page->LocationURL());
+}
+
+void BrowserPane::setLookupOpensOutside(bool always) {
+    if (m_shownLookup && !m_shownLookup->serviceQuery.isEmpty())
+        setServiceOpensOutside(m_ctx, m_shownLookup->serviceQuery, always, window());
 }
 
 void BrowserPane::brwWebCommandStateChange(BrowserControl::Command command, bool enable) {

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ActionList;
 class AppContext;
+class BlockedPageBar;
 class DownloadBar;
 class QAction;
 class QLineEdit;
@@ -41,6 +44,16 @@ public:
     QAction* actStop() const { return m_actStop; }
     QAction* actPrint() const { return m_actPrint; }
     QAction* actPrintPreview() const { return m_actPrintPreview; }
+    // Hands the page's address to the desktop's default browser; enabled while there is one.
+    QAction* actOpenInDefaultBrowser() const { return m_actOpenInDefaultBrowser; }
+
+    // The pane that holds page, or null.
+    static BrowserPane* holding(BrowserControl& page);
+    // The page is about to show a lookup of the service with this query (empty for none). The
+    // pane keeps it for the page the lookup ends on, until another page is shown. An empty
+    // address: the next page is a lookup with no address to reopen (a POST). A lookup that is
+    // stopped, refused or displaced by another navigation before its page comes is forgotten.
+    void expectLookup(const QString& address, const QString& serviceQuery);
 
     // The tool bar with the four page buttons and the address box, made on the first call: its
     // icons and texts are the first that need the icon theme and the fonts, which a window that
@@ -79,6 +92,21 @@ private:
     void brwWebNavigateComplete2();
     void brwWebCommandStateChange(BrowserControl::Command command, bool enable);
 
+    // Opens the address in the default browser, or explains why a posted page cannot go there.
+    void openOutside(const QString& address);
+    void updateBlockedPageBar();
+    void dropPendingLookup();
+    // Follows the lookup the page expects through a navigation's start to url.
+    void notePendingLookupStart(const QString& url, bool refused);
+    void openBlockedPageOutside();
+    void setLookupOpensOutside(bool always);
+
+    // A lookup sent to the page, by its address and the query of its service.
+    struct Lookup {
+        QString address;
+        QString serviceQuery;
+    };
+
     AppContext& m_ctx;
     BrowserControl* m_page = nullptr;
     QAction* m_actBack = nullptr;
@@ -87,6 +115,12 @@ private:
     QAction* m_actStop = nullptr;
     QAction* m_actPrint = nullptr;
     QAction* m_actPrintPreview = nullptr;
+    QAction* m_actOpenInDefaultBrowser = nullptr;
+    BlockedPageBar* m_blockedBar = nullptr;
+    std::optional<Lookup> m_pendingLookup; // sent, its page not shown yet
+    bool m_pendingLookupStarted = false;   // its own navigation has begun
+    std::optional<Lookup> m_shownLookup;   // the lookup the page now shown came from
+    QString m_shownLookupPage;             // the address that lookup's page ended on
     QToolBar* m_toolBar = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
     DownloadBar* m_downloadBar = nullptr;

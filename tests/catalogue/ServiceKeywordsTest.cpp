@@ -88,6 +88,52 @@ TEST(ServiceCharsetXmlTest, AListRoundTripsItsCharsetsAndKeywordsByteForByte) {
     EXPECT_EQ(WriteServiceList(nodes, true), document);
 }
 
+TEST(ServiceOpenOutsideXmlTest, AListRoundTripsTheMarkByteForByteAndWithoutItAsBefore) {
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<services version=\"1.2\" allow_folders=\"True\">\n"
+        "    <service name=\"Inside\" query=\"http://a/?q=$s\"/>\n"
+        "    <service name=\"Outside\" query=\"http://b/?q=$s\" openoutside=\"1\"/>\n"
+        "    <service name=\"Both\" query=\"http://c/?q=$s\" keyword=\"k\" openoutside=\"1\"/>\n"
+        "</services>\n";
+    ServiceNode root;
+    ASSERT_EQ(readList(document, root).status, ServiceListStatus::Ok);
+    ASSERT_EQ(root.childCount(), 3);
+    const auto at = [&](int i) {
+        return dynamic_cast<const TServiceData*>(root.child(i)->record.get());
+    };
+    EXPECT_FALSE(at(0)->OpenOutside);
+    EXPECT_TRUE(at(1)->OpenOutside);
+    EXPECT_TRUE(at(2)->OpenOutside);
+    EXPECT_EQ(at(2)->Keyword, u"k"_s);
+
+    std::vector<const ServiceNode*> nodes;
+    for (int i = 0; i < root.childCount(); ++i)
+        nodes.push_back(root.child(i));
+    EXPECT_EQ(WriteServiceList(nodes, true), document);
+}
+
+TEST(ServiceOpenOutsideXmlTest, OnlyAYesSetsTheMarkAndNoValueSpoilsTheElement) {
+    const struct {
+        const char* value;
+        bool set;
+    } cases[] = {{"1", true},      {"true", true}, {" True ", true}, {"0", false},
+                 {"false", false}, {"", false},    {"maybe", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QByteArray document = "<services version=\"1.2\"><service name=\"S\" "
+                                    "query=\"http://a/?q=$s\" openoutside=\"" +
+                                    QByteArray(c.value) + "\"/></services>";
+        ServiceNode root;
+        const ServiceListReadResult result = readList(document, root);
+        ASSERT_EQ(result.status, ServiceListStatus::Ok);
+        EXPECT_TRUE(result.problems.empty());
+        ASSERT_EQ(root.childCount(), 1);
+        EXPECT_EQ(dynamic_cast<const TServiceData*>(root.child(0)->record.get())->OpenOutside,
+                  c.set);
+    }
+}
+
 TEST(ServiceCharsetStreamTest, ARecordWithoutACharsetKeepsTheStreamLayout) {
     ServiceNode root;
     ServiceNode* node = root.append(service(u"Plain"_s, u"http://a/?q=$s"_s, u"kw"_s));

@@ -1,5 +1,6 @@
 # A local search service for the end-to-end tests: answers every GET with a page titled
-# "Found <q>" and prints each request line, after a first line "port <n>".
+# "Found <q>" (under /busy/ a 429 "Too Many Requests" page, as a site that turns a visitor away)
+# and prints each request line, after a first line "port <n>".
 import http.server
 import urllib.parse
 
@@ -7,9 +8,10 @@ import urllib.parse
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-        title = "Found " + query.get("q", [""])[0]
+        busy = self.path.startswith("/busy/")
+        title = "Too Many Requests" if busy else "Found " + query.get("q", [""])[0]
         body = ("<html><head><title>%s</title></head><body>%s</body></html>" % (title, title)).encode()
-        self.send_response(200)
+        self.send_response(429 if busy else 200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()

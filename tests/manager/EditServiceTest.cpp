@@ -5,6 +5,7 @@
 #include "catalogue/ServiceTreeFixture.h"
 #include "support/WhenDialogOpens.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,10 @@ TEST_F(EditServiceTest, EveryFieldFlagsChanged) {
         {"keyword",
          [](TfrmEditService* d) { QTest::keyClicks(field(d, "txtKeyword"), QStringLiteral("k")); }},
         {"method", [](TfrmEditService* d) { chooseMethod(d, QStringLiteral("POST")); }},
+        {"open outside",
+         [](TfrmEditService* d) {
+             d->findChild<QCheckBox*>(QStringLiteral("chkOpenOutside"))->click();
+         }},
         {"charset",
          [](TfrmEditService* d) {
              d->findChild<QComboBox*>(QStringLiteral("cbCharset"))->setCurrentIndex(1);
@@ -251,11 +257,12 @@ TEST_F(EditServiceTest, TabWalksButtonsMethodThenEdits) {
             stops << stop();
     }
     // Tab also leaves the hot-key field, which takes every other key.
-    EXPECT_EQ(stops.mid(0, 8),
+    EXPECT_EQ(stops.mid(0, 9),
               (QStringList{QStringLiteral("btnOK"), QStringLiteral("btnCancel"),
                            QStringLiteral("rgMethod"), QStringLiteral("txtName"),
                            QStringLiteral("txtQuery"), QStringLiteral("txtHotKey"),
-                           QStringLiteral("cbCharset"), QStringLiteral("txtKeyword")}));
+                           QStringLiteral("cbCharset"), QStringLiteral("txtKeyword"),
+                           QStringLiteral("chkOpenOutside")}));
 }
 
 struct RefusedKeyword {
@@ -338,5 +345,82 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"KeptWhenUntouched", "koi8-r", nullptr, "KOI8-R"},
                       CharsetCase{"UnknownKept", "x-made-up", nullptr, "x-made-up"}),
     [](const ::testing::TestParamInfo<CharsetCase>& testInfo) { return testInfo.param.label; });
+
+// The record as a list file holds it.
+QByteArray stored(const TServiceData& record) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartElement(QStringLiteral("service"));
+    record.SaveToXml(xml);
+    xml.writeEndElement();
+    return bytes;
+}
+
+struct OutsideCase {
+    const char* label;
+    bool markedBefore;
+    int methodBefore;
+    const char* methodsChosen; // the methods to click in turn, or null to leave it
+    bool clickBox;
+    bool shownTicked; // as the dialog opens
+    bool enabledAtOk;
+    bool markedAfter;
+};
+
+class OpenOutsideTest : public EditServiceTest,
+                        public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(OpenOutsideTest, BoxShowsAndStoresTheMarkForGetServicesOnly) {
+    const OutsideCase& c = GetParam();
+    TServiceData& a = service(QStringLiteral("a"));
+    a.Query = QStringLiteral("http://127.0.0.1:9/find?q=$s");
+    a.OpenOutside = c.markedBefore;
+    a.Method = c.methodBefore;
+    bool shownTicked = !c.shownTicked;
+    bool enabledAtOk = !c.enabledAtOk;
+    EXPECT_TRUE(edit(QStringLiteral("a"), [&](TfrmEditService* d) {
+        auto* box = d->findChild<QCheckBox*>(QStringLiteral("chkOpenOutside"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Open lookups in the default browser"));
+        shownTicked = box->isChecked();
+        if (c.methodsChosen)
+            for (const QString& method : QString::fromLatin1(c.methodsChosen).split(u' '))
+                chooseMethod(d, method);
+        if (c.clickBox)
+            box->click();
+        field(d, "txtName")->setText(QStringLiteral("a2"));
+        enabledAtOk = box->isEnabled();
+        ok(d);
+    }));
+    EXPECT_EQ(shownTicked, c.shownTicked);
+    EXPECT_EQ(enabledAtOk, c.enabledAtOk);
+    EXPECT_EQ(service(QStringLiteral("a2")).OpenOutside, c.markedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, OpenOutsideTest,
+    ::testing::Values(
+        OutsideCase{"MarkShownAndKept", true, 0, nullptr, false, true, true, true},
+        OutsideCase{"UntickClears", true, 0, nullptr, true, true, true, false},
+        OutsideCase{"TickSets", false, 0, nullptr, true, false, true, true},
+        OutsideCase{"PostDisablesAndClears", true, 0, "POST", false, true, false, false},
+        OutsideCase{"PostServiceCannotBeTicked", false, 1, nullptr, true, false, false, false},
+        OutsideCase{"BackToGetKeepsTheTick", true, 0, "POST GET", false, true, true, true}),
+    [](const ::testing::TestParamInfo<OutsideCase>& testInfo) { return testInfo.param.label; });
+
+TEST_F(EditServiceTest, ClearedMarkStoresTheServiceAsBeforeItWasMarked) {
+    TServiceData& a = service(QStringLiteral("a"));
+    a.Query = QStringLiteral("http://127.0.0.1:9/find?q=$s");
+    a.Updated = now();
+    const QByteArray unmarked = stored(a);
+    a.OpenOutside = true;
+    ASSERT_TRUE(stored(a).contains("openoutside"));
+    EXPECT_TRUE(edit(QStringLiteral("a"), [](TfrmEditService* d) {
+        d->findChild<QCheckBox*>(QStringLiteral("chkOpenOutside"))->click();
+        ok(d);
+    }));
+    EXPECT_EQ(stored(a), unmarked);
+    EXPECT_TRUE(tree->DataChanged());
+}
 
 } // namespace

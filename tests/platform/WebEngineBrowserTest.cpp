@@ -87,6 +87,70 @@ TEST_F(WebEngineBrowserTest, PostSendsExactlyTheBodyAndTheHeaderLines) {
     EXPECT_EQ(browser.LocationName(), QStringLiteral("Results"));
 }
 
+// What a site that turns the page away answers: a refusal with a page to show.
+TEST_F(WebEngineBrowserTest, StatusOfTheAnswerIsKnownAlsoWhenThePageHasABody) {
+    for (const int status : {200, 403, 404, 429, 503}) {
+        SCOPED_TRACE(status);
+        const QByteArray path = "/status" + QByteArray::number(status);
+        LocalHttpServer::Response answer;
+        answer.status = status;
+        answer.body = page("Answer " + QByteArray::number(status));
+        server.setResponse(path, answer);
+
+        load(QString::fromLatin1(path));
+
+        EXPECT_EQ(browser.LocationHttpStatus(), status);
+        EXPECT_EQ(browser.LocationName(), QStringLiteral("Answer %1").arg(status));
+        EXPECT_FALSE(browser.LocationIsPosted());
+    }
+}
+
+TEST_F(WebEngineBrowserTest, NoPageAndUnreachablePagesHaveNoStatus) {
+    EXPECT_EQ(browser.LocationHttpStatus(), 0);
+    server.setHtml("/first", page("First"));
+    load(QStringLiteral("/first"));
+    ASSERT_EQ(browser.LocationHttpStatus(), 200);
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/gone").arg(closed.serverPort());
+    closed.close();
+    const qsizetype from = log.lines.size();
+    browser.Navigate(url);
+    ASSERT_TRUE(log.waitFor(QStringLiteral("DocumentComplete"), from));
+
+    EXPECT_EQ(browser.LocationHttpStatus(), 0);
+}
+
+TEST_F(WebEngineBrowserTest, PostedPageIsKnownUntilTheNextPageOrARedirect) {
+    server.setHtml("/results", page("Results"));
+    server.setHtml("/plain", page("Plain"));
+    LocalHttpServer::Response redirect;
+    redirect.status = 303;
+    redirect.headers = {{"Location", "/plain"}};
+    server.setResponse("/moved", redirect);
+    const QString headers = QStringLiteral("Content-Type: application/x-www-form-urlencoded\n\r");
+    const auto post = [&](const char* path) {
+        const qsizetype from = log.lines.size();
+        browser.Navigate(address(QString::fromLatin1(path)), "q=x", headers);
+        EXPECT_TRUE(log.waitFor(QStringLiteral("DocumentComplete"), from));
+    };
+
+    post("/results");
+    EXPECT_TRUE(browser.LocationIsPosted());
+    EXPECT_EQ(browser.LocationHttpStatus(), 200);
+
+    load(QStringLiteral("/plain"));
+    EXPECT_FALSE(browser.LocationIsPosted());
+
+    post("/results");
+    ASSERT_TRUE(browser.LocationIsPosted());
+    post("/moved");
+    EXPECT_EQ(browser.LocationURL(), address(QStringLiteral("/plain")));
+    EXPECT_EQ(server.requestsTo("/plain").last().method, "GET");
+    EXPECT_FALSE(browser.LocationIsPosted());
+}
+
 TEST_F(WebEngineBrowserTest, CancelledPageLoadIsNeitherRequestedNorReported) {
     server.setHtml("/first", page("First"));
     server.setHtml("/list.vrs", "<services/>");

@@ -282,7 +282,57 @@ TEST(NavigateQueryTest, GoesToTheGivenBrowserOnly) {
     NavigateQuery(other, kPostAddress, t.ctx().codepage());
     ASSERT_EQ(other.navigations.size(), 1);
     EXPECT_EQ(other.navigations.first().postData, kPostBody);
-    EXPECT_TRUE(static_cast<FakeBrowserControl*>(t.ctx().windows().brwWeb())->navigations.isEmpty());
+    EXPECT_TRUE(
+        static_cast<FakeBrowserControl*>(t.ctx().windows().brwWeb())->navigations.isEmpty());
+}
+
+// A service marked to open outside sends its GET lookups to the default browser wherever they
+// were headed; its POST lookups, and other services' lookups, go where they would have gone.
+TEST(OpenOutsideTest, MarkedServicesGetLookupsGoToTheDefaultBrowser) {
+    const QString marked = QStringLiteral("http://host/find?q=$s");
+    struct Case {
+        const char* name;
+        QString serviceQuery;
+        bool isPost;
+        LookupDestination destination;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"MarkedToPane", marked, false, LookupDestination::BrowserPane, true},
+        {"MarkedToNewWindow", marked, false, LookupDestination::NewWindow, true},
+        {"MarkedPostToPane", marked, true, LookupDestination::BrowserPane, false},
+        {"MarkedPostToNewWindow", marked, true, LookupDestination::NewWindow, false},
+        {"OtherService", QStringLiteral("http://host/other?q=$s"), false,
+         LookupDestination::BrowserPane, false},
+        {"NoService", QString(), false, LookupDestination::NewWindow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeShell shell;
+        FakeBrowserControl pane;
+        FakeBrowserControl window;
+        TestContext t;
+        QStringList told;
+        LookupTargets targets;
+        targets.pane = &pane;
+        targets.openNewWindow = [&window] { return &window; };
+        targets.shell = &shell;
+        targets.codepage = &t.ctx().codepage();
+        targets.opensOutside = [&marked](const QString& query) { return query == marked; };
+        targets.lookupSent = [&told](BrowserControl&, const QString& address,
+                                     const QString& query) {
+            told.append(address.isEmpty() ? QStringLiteral("no address") : address + u' ' + query);
+        };
+
+        SendLookup(targets, kGetAddress, c.isPost, c.destination, c.serviceQuery);
+
+        const qsizetype inside = pane.navigations.size() + window.navigations.size();
+        EXPECT_EQ(shell.openedUrls, c.outside ? QStringList{kGetAddress} : QStringList());
+        EXPECT_EQ(inside, c.outside ? 0 : 1);
+        const QString expectedTold =
+            c.isPost ? QStringLiteral("no address") : kGetAddress + u' ' + c.serviceQuery;
+        EXPECT_EQ(told, c.outside ? QStringList() : QStringList{expectedTold});
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/Actions.h"
 #include "app/Main.h"
+#include "catalogue/ServiceTree.h"
 #include "platform/BrowserEventLog.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
@@ -8,6 +9,7 @@
 #include "windows/Browser.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +118,70 @@ protected:
 private:
     QTemporaryDir m_dir;
 };
+
+// A site that turns the built-in view away with a page of its own: the lookup offers the
+// default browser, and can send the service's lookups there from then on.
+TEST_F(BrowserPageTest, RefusedLookupOffersTheDefaultBrowserAndAlwaysSendsItThere) {
+    LocalHttpServer::Response refusal;
+    refusal.status = 429;
+    refusal.body = page("Too Many Requests", "<p>Slow down.</p>");
+    server.setResponse("/find", refusal);
+    const QString query = address(QStringLiteral("/find")) + QStringLiteral("?q=$s");
+    auto record = std::make_unique<TServiceData>(QStringLiteral("Busy site"));
+    record->Query = query;
+    ServiceNode* node = main.stQuick->AddService(std::move(record));
+    main.stQuick->setCurrentIndex(main.stQuick->indexOf(node));
+    main.termAdd(QStringLiteral("cats"));
+    main.show();
+    auto* bar = main.findChild<QWidget*>(QStringLiteral("BlockedPageBar"));
+    ASSERT_NE(bar, nullptr);
+
+    app.run("actGo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 30000));
+    EXPECT_EQ(main.brwWeb()->LocationHttpStatus(), 429);
+    EXPECT_EQ(main.brwWeb()->LocationName(), QStringLiteral("Too Many Requests"));
+    const QString lookup = address(QStringLiteral("/find?q=cats"));
+    main.findChild<QPushButton*>(QStringLiteral("btnOpenBlockedInDefaultBrowser"))->click();
+    EXPECT_EQ(tc.shell->openedUrls, QStringList{lookup});
+
+    auto* always = main.findChild<QCheckBox*>(QStringLiteral("chkAlwaysOutside"));
+    ASSERT_TRUE(always->isVisible());
+    always->click();
+    main.termAdd(QStringLiteral("dogs"));
+    main.selectTerm(1);
+    app.run("actGo");
+    EXPECT_EQ(tc.shell->openedUrls, QStringList({lookup, address(QStringLiteral("/find?q=dogs"))}));
+    QTest::qWait(300);
+    EXPECT_EQ(server.requestsTo("/find").size(), 1) << "the second lookup never reached the page";
+}
+
+// A site that answers the lookup by sending it on to a check page, which refuses the view: the
+// page is still the lookup's, so the lookup's own address is the one offered.
+TEST_F(BrowserPageTest, ALookupSentOnToARefusalIsStillTheLookup) {
+    LocalHttpServer::Response sendOn;
+    sendOn.status = 302;
+    sendOn.headers.append(qMakePair(QByteArray("Location"), QByteArray("/check")));
+    server.setResponse("/find", sendOn);
+    LocalHttpServer::Response refusal;
+    refusal.status = 403;
+    refusal.body = page("Checking your browser", "<p>One moment.</p>");
+    server.setResponse("/check", refusal);
+    auto record = std::make_unique<TServiceData>(QStringLiteral("Checked site"));
+    record->Query = address(QStringLiteral("/find")) + QStringLiteral("?q=$s");
+    ServiceNode* node = main.stQuick->AddService(std::move(record));
+    main.stQuick->setCurrentIndex(main.stQuick->indexOf(node));
+    main.termAdd(QStringLiteral("cats"));
+    main.show();
+    auto* bar = main.findChild<QWidget*>(QStringLiteral("BlockedPageBar"));
+    ASSERT_NE(bar, nullptr);
+
+    app.run("actGo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 30000));
+    EXPECT_EQ(main.brwWeb()->LocationURL(), address(QStringLiteral("/check")));
+    EXPECT_TRUE(main.findChild<QCheckBox*>(QStringLiteral("chkAlwaysOutside"))->isVisible());
+    main.findChild<QPushButton*>(QStringLiteral("btnOpenBlockedInDefaultBrowser"))->click();
+    EXPECT_EQ(tc.shell->openedUrls, QStringList{address(QStringLiteral("/find?q=cats"))});
+}
 
 TEST_F(BrowserPageTest, ClosedSimpleBrowserStopsItsPageAndKeepsItsPlace) {
     server.setHtml("/ticking",

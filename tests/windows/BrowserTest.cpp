@@ -83,8 +83,9 @@ TEST_F(SimpleBrowserTest, MenusHoldTheirCommandsInOrder) {
         return texts;
     };
 
-    EXPECT_EQ(entries(menus[0]), QStringList({u"New &Browser"_s, u"-"_s, u"Print Pre&view"_s,
-                                              u"&Print..."_s, u"-"_s, u"&Close"_s}));
+    EXPECT_EQ(entries(menus[0]),
+              QStringList({u"New &Browser"_s, u"-"_s, u"Print Pre&view"_s, u"&Print..."_s, u"-"_s,
+                           u"Open in &Default Browser"_s, u"-"_s, u"&Close"_s}));
     const int opened = main.browserWindowCounter();
     menus[0]->menu()->actions().first()->trigger();
     EXPECT_EQ(main.browserWindowCounter(), opened + 1) << "the main window's own command";

@@ -20,6 +20,7 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #ifdef __GLIBC__
@@ -45,6 +46,23 @@ void returnFreedMemorySoon() {
 }
 
 } // namespace
+
+// Notes the method and address of the page's last main-frame request: the answer itself does not
+// say whether it came from a POST.
+class MainFrameRequests : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        method = info.requestMethod();
+        url = info.requestUrl();
+    }
+
+    QByteArray method;
+    QUrl url;
+};
 
 WebEnginePage::WebEnginePage(WebEngineBrowser* browser)
     : QWebEnginePage(webProfile(), browser)
@@ -74,6 +92,8 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
     m_view = new QWebEngineView(this);
     m_page = new WebEnginePage(this);
     m_view->setPage(m_page);
+    m_requests = new MainFrameRequests(this);
+    m_page->setUrlRequestInterceptor(m_requests);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -238,7 +258,8 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& url, bool isMainFrame) {
 
 void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     qCDebug(lcBrowser) << "loading" << info.status() << info.url() << "error page"
-                       << info.isErrorPage() << info.errorCode() << info.errorString();
+                       << info.isErrorPage() << info.errorDomain() << info.errorCode()
+                       << info.errorString();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_engineLoading = true;
         const bool refused = !m_refusedUrl.isEmpty() && info.url() == m_refusedUrl;
@@ -253,6 +274,8 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
     if (!m_loading)
         return;
     m_loading = false;
+    if (info.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
+        noteAnswer(info);
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
         // Stopped before anything arrived: the old page stays, so there is no new location.
         Q_EMIT DownloadComplete();
@@ -272,6 +295,16 @@ void WebEngineBrowser::downloadRequested(QWebEngineDownloadRequest* request) {
     Q_EMIT DownloadRequested(download);
     if (download)
         download->requestHandled(this);
+}
+
+void WebEngineBrowser::noteAnswer(const QWebEngineLoadingInfo& info) {
+    // The engine gives every HTTP answer's status in this domain, a success's (200) as well as
+    // a refusal's (429, shown with the site's own page, is a failed load to it); a load that got
+    // no answer, or not over HTTP, comes in another domain.
+    m_httpStatus =
+        info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
+    // A redirect after a POST ends on another address, fetched by GET.
+    m_posted = m_requests->method == "POST" && m_requests->url == info.url();
 }
 
 void WebEngineBrowser::historyActionChanged(QWebEnginePage::WebAction action, Command command,

@@ -4,6 +4,7 @@
 
 #include <QWebEnginePage>
 
+class MainFrameRequests;
 class QPrinter;
 class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
@@ -44,6 +45,8 @@ public:
     QString LocationURL() const override;
     QString LocationName() const override;
     bool Busy() const override { return m_loading; }
+    int LocationHttpStatus() const override { return m_httpStatus; }
+    bool LocationIsPosted() const override { return m_posted; }
 
     // Asks the handlers of BeforeNavigate2; false when one of them cancelled.
     bool beforeNavigate(const QUrl& url, bool isMainFrame);
@@ -53,6 +56,8 @@ private:
     QUrl addressOf(const QString& url);
     void loadingChanged(const QWebEngineLoadingInfo& info);
     void downloadRequested(QWebEngineDownloadRequest* request);
+    // Takes the status and the method of the answer a finished load shows.
+    void noteAnswer(const QWebEngineLoadingInfo& info);
     void historyActionChanged(QWebEnginePage::WebAction action, Command command, bool* lastState);
     void print(bool prompt);
     void printPreview();
@@ -62,6 +67,9 @@ private:
 
     QWebEngineView* m_view = nullptr;
     WebEnginePage* m_page = nullptr;
+    MainFrameRequests* m_requests = nullptr;
+    int m_httpStatus = 0;         // of the page now shown
+    bool m_posted = false;        // the page now shown answered a POST
     bool m_engineLoading = false; // between the engine's start and end of loading
     bool m_loading = false;       // a load the handlers know of is under way
     QUrl m_refusedUrl;            // the page load a handler of BeforeNavigate2 cancelled last
