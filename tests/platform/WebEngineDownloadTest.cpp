@@ -3,6 +3,8 @@
 #include "support/DownloadFiles.h"
 #include "support/LocalHttpServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +95,14 @@ TEST_P(WebEngineDownloadLandingTest, TheWholeFileLandsUnderTheChosenNameAndNothi
         QFile old(target());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older report");
+    }
+    if (!GetParam().acceptInSignal) {
+        // What a run that ended during a download left where downloads wait goes with the next.
+        ASSERT_TRUE(QDir().mkpath(holdingFolder()));
+        for (const char* name : {".left.vorlix-part", ".left.vorlix-part.download"}) {
+            QFile left(QDir(holdingFolder()).filePath(QLatin1String(name)));
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        }
     }
 
     BrowserDownload* download = requestDownload("/file", [&](BrowserDownload* requested) {

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSet>
 #include <QUuid>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -183,12 +185,36 @@ void WebEngineDownload::requestHandled(QObject* control) {
         hold();
 }
 
+namespace {
+
+// The holding files of this run's downloads; anything else in the holding folder was left by a
+// run that ended before its downloads did.
+QSet<QString>& heldPaths() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+void removeLeftHoldingFiles(const QString& folder) {
+    QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*") + partSuffix + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (!heldPaths().contains(path) && !heldPaths().contains(path.chopped(engineSuffix.size())))
+            QFile::remove(path);
+    }
+}
+
+} // namespace
+
 void WebEngineDownload::hold() {
     const QString folder = holdingFolder();
     QDir().mkpath(folder);
+    removeLeftHoldingFiles(folder);
     m_partPath = QDir(folder).filePath(u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                                        partSuffix);
     qCDebug(lcBrowser) << "holding download" << m_url << "in" << m_partPath;
+    heldPaths().insert(m_partPath);
     m_request->setDownloadDirectory(folder);
     m_request->setDownloadFileName(QFileInfo(m_partPath).fileName());
     // Not paused: the engine never resumes a download paused this early.
@@ -251,6 +277,7 @@ void WebEngineDownload::finish() {
         fail(failure);
         return;
     }
+    heldPaths().remove(m_partPath);
     m_receivedBytes = QFileInfo(m_target).size();
     m_totalBytes = m_receivedBytes;
     setState(State::Completed);
@@ -288,6 +315,7 @@ void WebEngineDownload::releaseRequest() {
 void WebEngineDownload::removePartFiles() {
     if (m_partPath.isEmpty())
         return;
+    heldPaths().remove(m_partPath);
     QFile::remove(m_partPath);
     QFile::remove(m_partPath + engineSuffix);
 }
