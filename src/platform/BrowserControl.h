@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BrowserDownload;
+class BrowserProfile;
 
 // The embedded web browser of the main window's pane and of each Simple Browser window: the
 // calls and the six events the windows rely on. Failures of a call are reported through
@@ -80,4 +81,6 @@ class BrowserFactory {
 public:
     virtual ~BrowserFactory() = default;
     virtual BrowserControl* create(QWidget* parent) = 0;
+    // What all the controls' pages share.
+    virtual BrowserProfile& profile() = 0;
 };
