@@ -1,12 +1,14 @@
 // What the pages' shared profile does to real pages: the user agent they send, PDF answers shown
 // in the page, and clearing cookies and cache while pages use them.
 #include "BrowserEventLog.h"
+#include "platform/BrowserDownload.h"
 #include "platform/LazyBrowser.h"
 #include "platform/WebStorage.h"
 #include "support/LocalHttpServer.h"
 
 #include <QFileInfo>
-#include <QSignalSpy>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -112,14 +114,24 @@ TEST_F(WebProfilePageTest, APdfAnswerShowsInThePageInsteadOfBecomingADownload) {
     pdf.contentType = "application/pdf";
     pdf.body = smallPdf();
     server.setResponse("/paper.pdf", pdf);
-    QSignalSpy downloads(&browser, &BrowserControl::DownloadRequested);
+    server.setHtml("/before", page("Before"));
+    load(QStringLiteral("/before"));
+    // Asked of the page's control, or of the engine's profile when the control does not pass
+    // the request on.
+    int downloads = 0;
+    QObject::connect(&browser, &BrowserControl::DownloadRequested, &browser,
+                     [&downloads] { ++downloads; });
+    auto* view = browser.findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    QObject::connect(view->page()->profile(), &QWebEngineProfile::downloadRequested, &browser,
+                     [&downloads] { ++downloads; });
 
     load(QStringLiteral("/paper.pdf"));
 
     EXPECT_EQ(browser.LocationURL(), server.url(QStringLiteral("/paper.pdf")).toString());
     EXPECT_EQ(server.requestsTo("/paper.pdf").size(), 1);
     QTest::qWait(500);
-    EXPECT_EQ(downloads.count(), 0);
+    EXPECT_EQ(downloads, 0);
     EXPECT_EQ(browser.LocationURL(), server.url(QStringLiteral("/paper.pdf")).toString());
 }
 

@@ -63,9 +63,10 @@ TEST(WebProfileTest, AUserAgentGivenIsSentAsIsAndABlankOneGivesTheEnginesOwn) {
 void fillWebFolders() {
     ASSERT_TRUE(WebStorage::makeFolders());
     ASSERT_TRUE(QDir().mkpath(WebStorage::storageDir() + u"/Local Storage/leveldb"_s));
-    for (const QString& path : {WebStorage::storageDir() + u"/Cookies"_s,
-                                WebStorage::storageDir() + u"/Local Storage/leveldb/000003.log"_s,
-                                WebStorage::cacheDir() + u"/index"_s}) {
+    const QStringList files = {WebStorage::storageDir() + u"/Cookies"_s,
+                               WebStorage::storageDir() + u"/Local Storage/leveldb/000003.log"_s,
+                               WebStorage::cacheDir() + u"/index"_s};
+    for (const QString& path : files) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("data");

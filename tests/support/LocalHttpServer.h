@@ -30,7 +30,8 @@ public:
         int status = 200;
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers; // extra header lines
+        // Extra header lines; without a Cache-Control among them, "no-store" is sent.
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
