@@ -56,10 +56,13 @@ protected:
 
     // Loads path and waits until the page is complete.
     void load(const QString& path) {
+        EXPECT_TRUE(loaded(path)) << log.lines.join(QLatin1Char('\n')).toStdString();
+    }
+    // Loads path; false when the page is not complete by the deadline.
+    bool loaded(const QString& path, int timeoutMs = 30000) {
         const qsizetype from = log.lines.size();
         browser.Navigate(server.url(path).toString());
-        EXPECT_TRUE(log.waitFor(QStringLiteral("DocumentComplete"), from))
-            << log.lines.join(QLatin1Char('\n')).toStdString();
+        return log.waitFor(QStringLiteral("DocumentComplete"), from, timeoutMs);
     }
 
     QByteArray lastUserAgent(const QByteArray& path) const {
@@ -146,24 +149,28 @@ TEST_F(WebProfilePageTest, ClearingForgetsCookiesAndCachedFilesAndLeavesSiteData
     script.headers = {{"Cache-Control", "max-age=3600"}};
     server.setResponse("/cached.js", script);
     int pages = 0;
-    // A new page each time, with the cookie sent and the cacheable script asked for.
-    const auto visit = [&] {
+    // A new page each time, with the cookie sent and the cacheable script asked for; "(none)"
+    // when the page did not load by the deadline.
+    const auto visit = [&](int timeoutMs) {
         const QByteArray path = "/visit" + QByteArray::number(++pages);
         server.setHtml(path, page("Visit", "<script src='/cached.js'></script>"));
-        load(QString::fromLatin1(path));
+        if (!loaded(QString::fromLatin1(path), timeoutMs))
+            return QByteArray("(none)");
         return server.requestsTo(path).last().header("Cookie");
     };
 
     load(QStringLiteral("/sign-in"));
-    EXPECT_EQ(visit(), "session=kept");
-    EXPECT_EQ(visit(), "session=kept");
+    EXPECT_EQ(visit(30000), "session=kept");
+    EXPECT_EQ(visit(30000), "session=kept");
     EXPECT_EQ(server.requestsTo("/cached.js").size(), 1);
 
     EXPECT_EQ(factory.profile().clearBrowsingData(), BrowserProfile::Cleared::SiteDataAtNextStart);
     EXPECT_TRUE(QFileInfo::exists(WebStorage::storageDir() + QStringLiteral("/clear-at-start")));
-    // The engine clears on its own threads; the next pages show when it is done.
+    // The engine clears on its own threads; the next pages show when it is done. A file being
+    // removed from the cache can hold a page up for a while meanwhile.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return visit().isEmpty() && server.requestsTo("/cached.js").size() == 2; }, 20000))
+        [&] { return visit(15000).isEmpty() && server.requestsTo("/cached.js").size() == 2; },
+        90000))
         << server.requestsTo("/cached.js").size();
 }
 
