@@ -11,12 +11,15 @@
 
 namespace {
 
+// The engine's own user agent, kept on the profile: a blank setting brings it back after another
+// was sent.
 const char* const EngineUserAgent = "vorlixEngineUserAgent";
 
 } // namespace
 
 QWebEngineProfile* createWebProfile(QObject* owner, const QString& userAgent) {
     QWebEngineProfile* profile = nullptr;
+    // Site data cleared in the run before goes now, before the engine opens it.
     WebStorage::clearIfMarked();
     if (WebStorage::makeFolders()) {
         profile = new QWebEngineProfile(QStringLiteral("vorlix"), owner);
@@ -51,10 +54,6 @@ void applyUserAgent(QWebEngineProfile* profile, const QString& userAgent) {
 
 QWebEngineProfile* webProfile() {
     return WebEngineProfile::instance().profile();
-}
-
-bool webProfileIsOffTheRecord() {
-    return webProfile()->isOffTheRecord();
 }
 
 QString userAgentWithoutEngineToken(const QString& userAgent) {

@@ -17,9 +17,6 @@ QWebEngineProfile* webProfile();
 // token); webProfile() makes one for the whole run.
 QWebEngineProfile* createWebProfile(QObject* owner, const QString& userAgent = {});
 
-// Whether webProfile() had to fall back to a profile that forgets everything at exit.
-bool webProfileIsOffTheRecord();
-
 // The engine's user agent without its "QtWebEngine/x.y" token, which sites sniff to refuse or
 // degrade the page.
 QString userAgentWithoutEngineToken(const QString& userAgent);
