@@ -27,6 +27,9 @@ QWebEngineProfile* createWebProfile(QObject* owner, const QString& userAgent) {
         profile->setCachePath(WebStorage::cacheDir());
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
         profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        // The cookie database is read now, while the engine warms up, rather than by the first
+        // lookup's request.
+        profile->cookieStore()->loadAllCookies();
     } else {
         qCWarning(lcBrowser) << "cannot make the web storage folders" << WebStorage::storageDir()
                              << WebStorage::cacheDir()
