@@ -96,6 +96,21 @@ void openServiceDatabase(AppContext& ctx, const QString& path) {
         manager->runCommand(manager->showAction());
 }
 
+// Pages send the user agent of the setting, from the engine's first page on and after each
+// change.
+void followUserAgentSetting(AppContext& ctx) {
+    const auto apply = [&ctx] {
+        ctx.browsers().profile().setUserAgent(
+            ctx.settings().value(Setting::BrowserUserAgent).trimmed());
+    };
+    apply();
+    QObject::connect(&ctx.settings(), &SettingsStore::settingChanged, &ctx.settings(),
+                     [apply](Setting key) {
+                         if (key == Setting::BrowserUserAgent)
+                             apply();
+                     });
+}
+
 } // namespace
 
 void createFixedWindows(AppContext& ctx) {
@@ -113,6 +128,7 @@ void createFixedWindows(AppContext& ctx) {
 
 void StartUp(AppContext& ctx, const QStringList& parameters) {
     ctx.settings().InitSettings();
+    followUserAgentSetting(ctx);
     TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     main->restorePreviousRun();
     // No test that the file exists: the manager's open reports a missing one.

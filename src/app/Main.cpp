@@ -41,6 +41,7 @@ TfrmMain::TfrmMain(AppContext& ctx)
     createQuickListActions();
     createHelpActions();
     createTextPadActions();
+    createBrowsingDataActions();
     createLayout();
     createMenus();
     connectBrowserPane();
@@ -128,6 +129,7 @@ void TfrmMain::buildWindowFrame() {
     m_statusText = new QLabel(m_statusMessage, statusBar());
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(m_statusText, 1);
+    addPrivateProfileNote();
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("AMMBMain"));
@@ -153,6 +155,8 @@ void TfrmMain::createMenus() {
     browser->addAction(m_pane->actPrint());
     browser->addSeparator();
     browser->addAction(m_pane->actOpenInDefaultBrowser());
+    browser->addSeparator();
+    browser->addAction(actClearBrowsingData);
     tools->addSeparator();
     m_actions->addMenuEntry(tools, actNewBrw, tr("N&ew Browser"));
     tools->addAction(actNewTextPad);

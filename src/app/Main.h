@@ -126,6 +126,8 @@ private:
     QAction* actNewTextPad = nullptr;
     QAction* actGotoLicenseDisclaimer = nullptr;
 
+    QAction* actClearBrowsingData = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -178,6 +180,12 @@ private:
     void createTextPadActions();
     void actNewTextPadExecute();
     void actGotoLicenseDisclaimerExecute();
+
+    // What all pages share (MainBrowsingData.cpp).
+    void createBrowsingDataActions();
+    void actClearBrowsingDataExecute();
+    // A note on the status line while pages forget sign-ins at exit.
+    void addPrivateProfileNote();
 
     void actShowMainExecute();
     void actFileExitExecute();

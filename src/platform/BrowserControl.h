@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class BrowserProfile;
+
 // The embedded web browser of the main window's pane and of each Simple Browser window: the
 // calls and the six events the windows rely on. Failures of a call are reported through
 // ErrorRaised, which the owning window passes to the application's error report.
@@ -80,4 +82,6 @@ class BrowserFactory {
 public:
     virtual ~BrowserFactory() = default;
     virtual BrowserControl* create(QWidget* parent) = 0;
+    // What all the controls' pages share.
+    virtual BrowserProfile& profile() = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/BrowserDownload.h"
 #include "platform/Logging.h"
 #include "platform/ModuleLoader.h"
+#include "platform/WebStorage.h"
 
 #include <QVBoxLayout>
 
@@ -11,15 +12,25 @@
 namespace {
 
 using EngineFactory = BrowserControl* (*)(QWidget* parent);
+using EngineProfile = BrowserProfile* (*)();
 
 // Shared by every control: the module is loaded once per process.
 EngineFactory g_engineFactory = nullptr;
+BrowserProfile* g_engineProfile = nullptr;
+// Given before the engine started, for its profile when it is made.
+QString g_userAgent;
 
 EngineFactory loadEngineFactory(QString* error) {
     if (!g_engineFactory) {
-        void* symbol = ModuleLoader::resolve(QStringLiteral("vorlix_webengine.so"),
-                                             "vorlix_create_browser", error);
-        g_engineFactory = reinterpret_cast<EngineFactory>(symbol);
+        const QString module = QStringLiteral("vorlix_webengine.so");
+        const auto profile = reinterpret_cast<EngineProfile>(
+            ModuleLoader::resolve(module, "vorlix_browser_profile", error));
+        if (!profile)
+            return nullptr;
+        g_engineProfile = profile();
+        g_engineProfile->setUserAgent(g_userAgent);
+        g_engineFactory = reinterpret_cast<EngineFactory>(
+            ModuleLoader::resolve(module, "vorlix_create_browser", error));
         if (g_engineFactory)
             qCInfo(lcBrowser) << "web page engine loaded";
     }
@@ -39,6 +50,24 @@ bool engineMayStartUnasked() {
 
 bool webEngineLoaded() {
     return g_engineFactory != nullptr;
+}
+
+void LazyBrowserProfile::setUserAgent(const QString& userAgent) {
+    g_userAgent = userAgent;
+    if (g_engineProfile)
+        g_engineProfile->setUserAgent(userAgent);
+}
+
+bool LazyBrowserProfile::forgetsAtExit() {
+    // The engine's profile falls back when it cannot make these same folders.
+    return g_engineProfile ? g_engineProfile->forgetsAtExit() : !WebStorage::makeFolders();
+}
+
+BrowserProfile::Cleared LazyBrowserProfile::clearBrowsingData() {
+    if (g_engineProfile)
+        return g_engineProfile->clearBrowsingData();
+    WebStorage::clearNow();
+    return Cleared::Everything;
 }
 
 LazyBrowser::LazyBrowser(QWidget* parent)
@@ -68,8 +97,7 @@ BrowserControl* LazyBrowser::engine() {
             &BrowserControl::CommandStateChange);
     connect(m_engine, &BrowserControl::ErrorRaised, this, &BrowserControl::ErrorRaised);
     connect(m_engine, &BrowserControl::NewWindow, this, &BrowserControl::NewWindow);
-    connect(m_engine, &BrowserControl::DownloadRequested, this,
-            &BrowserControl::DownloadRequested);
+    connect(m_engine, &BrowserControl::DownloadRequested, this, &BrowserControl::DownloadRequested);
     return m_engine;
 }
 

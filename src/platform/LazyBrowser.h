@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BrowserControl.h"
+#include "platform/BrowserProfile.h"
 
 #include <QPointer>
 
@@ -39,9 +40,22 @@ private:
     QPointer<BrowserControl> m_engine;
 };
 
+// The pages' profile before and after the engine starts: settings wait for the engine, and
+// clearing before it started empties the folders directly, since nothing has them open.
+class LazyBrowserProfile : public BrowserProfile {
+public:
+    void setUserAgent(const QString& userAgent) override;
+    bool forgetsAtExit() override;
+    Cleared clearBrowsingData() override;
+};
+
 class LazyBrowserFactory : public BrowserFactory {
 public:
     BrowserControl* create(QWidget* parent) override { return new LazyBrowser(parent); }
+    BrowserProfile& profile() override { return m_profile; }
+
+private:
+    LazyBrowserProfile m_profile;
 };
 
 // Whether any browser control of this process has started QtWebEngine.

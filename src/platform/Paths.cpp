@@ -28,9 +28,7 @@ QString dataDir() {
     const QString beside = programDir() + QStringLiteral("/data");
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString user =
-        envDir("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")) +
-        QStringLiteral("/vorlix");
+    const QString user = dataHome() + QStringLiteral("/vorlix");
     if (!QFileInfo(user).isDir()) {
         QDir().mkpath(user);
         const QDir defaults(installedDataDir());
@@ -51,6 +49,14 @@ QString dataDir() {
 
 QString configHome() {
     return envDir("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+}
+
+QString dataHome() {
+    return envDir("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+}
+
+QString cacheHome() {
+    return envDir("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache"));
 }
 
 QString runtimeDir() {

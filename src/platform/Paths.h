@@ -15,6 +15,12 @@ QString dataDir();
 // $XDG_CONFIG_HOME, or ~/.config when the variable is unset or empty.
 QString configHome();
 
+// $XDG_DATA_HOME, or ~/.local/share when the variable is unset, empty or relative.
+QString dataHome();
+
+// $XDG_CACHE_HOME, or ~/.cache when the variable is unset, empty or relative.
+QString cacheHome();
+
 // A folder for the instance socket and lock, readable by the user alone.
 QString runtimeDir();
 

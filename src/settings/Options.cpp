@@ -158,6 +158,7 @@ void TfrmOptions::FormShow() {
 
     selectItem(*browserItems, s.intValue(Setting::Browser));
     txtBrowserOther->setText(unsetAsEmpty(s.value(Setting::BrowserOther)));
+    txtBrowserUserAgent->setText(s.value(Setting::BrowserUserAgent).trimmed());
 
     refreshHostTargets();
     fillLookupAction();
@@ -199,6 +200,8 @@ void TfrmOptions::btnOKClick() {
     // A blank path is the unset value.
     const QString other = txtBrowserOther->text();
     s.WriteSetting(Setting::BrowserOther, other.isEmpty() ? u" "_s : other);
+    const QString userAgent = txtBrowserUserAgent->text().trimmed();
+    s.WriteSetting(Setting::BrowserUserAgent, userAgent.isEmpty() ? u" "_s : userAgent);
 
     writeAutostart(cbStartup->isChecked());
     runShowOptions();

@@ -60,6 +60,7 @@ public:
     QButtonGroup* browserItems = nullptr;
     QCheckBox* cbIntegrateInternetExplorer = nullptr;
     QLineEdit* txtBrowserOther = nullptr;
+    QLineEdit* txtBrowserUserAgent = nullptr;
     QPushButton* btnBrowserBrowse = nullptr;
 
     QTreeWidget* lstHostTargets = nullptr;

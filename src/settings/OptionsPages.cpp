@@ -190,8 +190,18 @@ QGroupBox* TfrmOptions::createBrowserPage() {
     grid->addWidget(txtBrowserOther, 1, 0);
     grid->addWidget(btnBrowserBrowse, 1, 1);
 
+    QGroupBox* ownPages = group(u"gbBrowserPages"_s, tr("Vorlix's Pages"), box);
+    auto* agentLabel =
+        new QLabel(tr("User agent the pages send (blank: the engine's own):"), ownPages);
+    txtBrowserUserAgent = new QLineEdit(ownPages);
+    txtBrowserUserAgent->setObjectName(u"txtBrowserUserAgent"_s);
+    agentLabel->setBuddy(txtBrowserUserAgent);
+    auto* pagesLayout = new QVBoxLayout(ownPages);
+    pagesLayout->addWidget(agentLabel);
+    pagesLayout->addWidget(txtBrowserUserAgent);
+
     for (QWidget* part : {static_cast<QWidget*>(rgBrowser), static_cast<QWidget*>(integration),
-                          static_cast<QWidget*>(other)})
+                          static_cast<QWidget*>(other), static_cast<QWidget*>(ownPages)})
         box->layout()->addWidget(part);
     return box;
 }

@@ -49,6 +49,8 @@ constexpr SettingDefinition SettingsTable[] = {
     {Setting::BrowserOther, "BrowserOther"_L1, " "_L1},
     // The global key that brings up the Search Bar with the selected text; blank turns it off.
     {Setting::BarHotKey, "BarHotKey"_L1, "Ctrl+Alt+Space"_L1},
+    // What pages send as their user agent; blank sends the engine's own without its token.
+    {Setting::BrowserUserAgent, "BrowserUserAgent"_L1, " "_L1},
 };
 
 constexpr bool tableFollowsTheKeys() {

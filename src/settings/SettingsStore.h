@@ -41,8 +41,9 @@ enum class Setting : quint8 {
     Browser,
     BrowserOther,
     BarHotKey,
+    BrowserUserAgent,
 };
-inline constexpr int SettingCount = int(Setting::BarHotKey) + 1;
+inline constexpr int SettingCount = int(Setting::BrowserUserAgent) + 1;
 
 // The setting's name as the settings file spells it.
 QLatin1StringView settingName(Setting key);

@@ -143,6 +143,7 @@ TEST_F(OptionsTest, OkWritesEveryControlToItsSetting) {
     o.txtBasketTransparency->setText(u"90"_s);
     o.txtBasketAutoHide->setText(u"45"_s);
     o.txtBrowserOther->setText(u"/usr/bin/links"_s);
+    o.txtBrowserUserAgent->setText(u"  Mozilla/5.0 Probe/4.0  "_s);
     o.btnOK->click();
 
     EXPECT_FALSE(o.isVisible());
@@ -164,6 +165,7 @@ TEST_F(OptionsTest, OkWritesEveryControlToItsSetting) {
         {u"BasketAutoHide"_s, u"45"_s},
         {u"Browser"_s, u"2"_s},
         {u"BrowserOther"_s, u"/usr/bin/links"_s},
+        {u"BrowserUserAgent"_s, u"Mozilla/5.0 Probe/4.0"_s},
     };
     QSettings file = stored();
     for (const auto& [name, value] : expected)

@@ -41,9 +41,9 @@ protected:
 TEST_F(SettingsStoreTest, FreshProfileYieldsTheDefaultsInTableOrderAndAnEmptyFile) {
     const SettingsList& s = store->Settings();
     EXPECT_EQ(s.names(), store->DefaultSettings().names());
-    EXPECT_EQ(s.size(), 27);
+    EXPECT_EQ(s.size(), 28);
     EXPECT_EQ(s.names().first(), QStringLiteral("OpenIn"));
-    EXPECT_EQ(s.names().last(), QStringLiteral("BarHotKey"));
+    EXPECT_EQ(s.names().last(), QStringLiteral("BrowserUserAgent"));
     EXPECT_EQ(store->value(Setting::OpenIn), QStringLiteral("3"));
     EXPECT_EQ(store->value(Setting::BarWidth), QStringLiteral("400"));
     EXPECT_EQ(store->value(Setting::BrowserOther), QStringLiteral(" "));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BrowserControl.h"
+#include "platform/BrowserProfile.h"
 
 #include <QList>
 #include <QPointer>
@@ -52,9 +53,27 @@ public:
     bool simulateLoad(const QString& url, const QString& title);
 };
 
+// A profile that keeps nothing: it records what it was given and answers as set.
+class FakeBrowserProfile : public BrowserProfile {
+public:
+    QStringList userAgents; // every user agent given, oldest first
+    bool forgets = false;
+    Cleared clearing = Cleared::Everything;
+    int clears = 0;
+
+    void setUserAgent(const QString& userAgent) override { userAgents.append(userAgent); }
+    bool forgetsAtExit() override { return forgets; }
+    Cleared clearBrowsingData() override {
+        ++clears;
+        return clearing;
+    }
+};
+
 // Makes FakeBrowserControls and keeps track of them, newest last.
 class FakeBrowserFactory : public BrowserFactory {
 public:
     BrowserControl* create(QWidget* parent) override;
+    BrowserProfile& profile() override { return fakeProfile; }
     QList<QPointer<FakeBrowserControl>> created;
+    FakeBrowserProfile fakeProfile;
 };

@@ -159,9 +159,14 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Request& request) {
                       reasonPhrase(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += "Cache-Control: no-store\r\n";
-    for (const auto& [name, value] : response.headers)
+    // Nothing is cached unless the response says how.
+    bool cacheControl = false;
+    for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
+        cacheControl = cacheControl || name.compare("Cache-Control", Qt::CaseInsensitive) == 0;
+    }
+    if (!cacheControl)
+        head += "Cache-Control: no-store\r\n";
     head += "\r\n";
     socket->write(head);
     if (request.method == "HEAD")

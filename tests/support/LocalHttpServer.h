@@ -31,7 +31,8 @@ public:
         int status = 200;
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers; // extra header lines
+        // Extra header lines; without a Cache-Control among them, "no-store" is sent.
+        QList<QPair<QByteArray, QByteArray>> headers;
         // When not negative, only this many bytes of the body go out at first, as from a slow
         // server; the rest waits for sendHeldRest(), or never comes when cutOff closes the
         // connection instead.
