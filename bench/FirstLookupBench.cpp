@@ -2,28 +2,22 @@
 // in its shown main window against a bare program calling load() on a shown QWebEngineView, both
 // at the same delay after start-up, both loading the same page from a server on 127.0.0.1.
 #include "BenchSupport.h"
+#include "FirstLookupRun.h"
 #include "PageServer.h"
 
-#include <QFile>
 #include <QMap>
 #include <QThread>
 
 #include <cstdio>
 
 using namespace bench;
+using namespace bench::firstlookup;
 
 namespace {
 constexpr int Warmups = 1;
 constexpr int Rounds = 11;
-constexpr int ReadyTimeoutMs = 20000;
-// As a person's first lookup comes, after reading the window and choosing a term and a service;
-// by then the page engine's warm-up (three seconds after start-up, about a second long) is over.
-constexpr int LookupAfterMs = 6000;
-constexpr int PaintTimeoutMs = 30000;
 // When the memory of both sides is read: shortly before the lookup, with the engine started.
 constexpr int MemoryReadAfterMs = LookupAfterMs - 1000;
-constexpr char Term[] = "firstlookup";
-constexpr char LookupPrefix[] = "vorlix: lookup ";
 
 // Proportional resident memory (PSS) of a process and all its descendants, in MiB: the page
 // engine's helper processes count with the program that started them.
@@ -43,20 +37,8 @@ public:
     // term, and clicks Go once, LookupAfterMs after start-up.
     double ours() {
         const Scratch scratch;
-        const QString list = scratch.path() + QStringLiteral("/first-lookup.vrq");
-        QFile file(list);
-        if (!file.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write ") + list);
-        const QString query = m_server.pageUrl(QStringLiteral("$s")).toHtmlEscaped();
-        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<services version=\"1.2\" allow_folders=\"False\">\n"
-                                  "  <service name=\"Local\" query=\"%1\"/>\n"
-                                  "</services>\n")
-                       .arg(query)
-                       .toUtf8());
-        file.close();
         return measure("vorlix", scratch, vorlixProgram(),
-                       {QStringLiteral("/main"), list, QString::fromLatin1(Term)});
+                       vorlixArguments(writeQuickList(scratch.path(), m_server)));
     }
 
     double baseline() {
@@ -70,61 +52,26 @@ public:
     // and the program's own work), and from there to the paint (loading and drawing). And what
     // each side holds in memory, with its helper processes, just before the lookup.
     void printParts() const {
-        for (auto side = m_toRequest.begin(); side != m_toRequest.end(); ++side)
+        for (const QByteArray& side : m_timings.sides())
             std::printf("first_lookup %-8s median: to request %.1f ms, request to paint %.1f ms, "
                         "memory before the lookup %.1f MiB\n",
-                        side.key().constData(), median(side.value()),
-                        median(m_requestToPaint.value(side.key())),
-                        median(m_memory.value(side.key())));
+                        side.constData(), m_timings.medianToRequest(side),
+                        m_timings.medianRequestToPaint(side), median(m_memory.value(side)));
     }
 
 private:
     double measure(const char* label, const Scratch& scratch, const QString& program,
                    const QStringList& arguments) {
-        QProcessEnvironment env = scratch.apply(m_display.environment());
-        env.insert(QStringLiteral("VORLIX_ANNOUNCE_READY"), QStringLiteral("1"));
-        env.insert(QStringLiteral("VORLIX_BENCH_LOOKUP_AFTER_MS"), QString::number(LookupAfterMs));
-        // The engine's sandbox refuses to run as root; both sides run without it.
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
-        m_server.reset();
-        Child child;
-        child.start(program, arguments, env);
-        if (!child.waitForLine(QString::fromLatin1(ReadyLine), ReadyTimeoutMs))
-            fail(program + QStringLiteral(" never became ready:\n") + child.output());
-        QThread::msleep(MemoryReadAfterMs);
-        m_memory[label].append(processTreePss(child.pid()));
-        const qint64 lookupAt = lookupTime(child);
-        const std::optional<qint64> paintedAt = m_server.waitForPaint(PaintTimeoutMs);
-        if (!paintedAt)
-            fail(program + QStringLiteral(" never painted the page:\n") + child.output());
-        if (*paintedAt < lookupAt)
-            fail(program + QStringLiteral(" painted the page before its lookup:\n") +
-                 child.output());
-        child.stop();
-        const qint64 requestedAt = m_server.pageRequestedAt().value_or(*paintedAt);
-        m_toRequest[label].append(double(requestedAt - lookupAt) / 1e6);
-        m_requestToPaint[label].append(double(*paintedAt - requestedAt) / 1e6);
-        return double(*paintedAt - lookupAt) / 1e6;
-    }
-
-    // The steady clock's time at which the program started its lookup, as it printed it.
-    static qint64 lookupTime(Child& child) {
-        const QDeadlineTimer deadline(LookupAfterMs + ReadyTimeoutMs);
-        while (const auto line = child.nextLine(deadline)) {
-            if (!line->startsWith(LookupPrefix))
-                continue;
-            bool ok = false;
-            const qint64 at = line->mid(qsizetype(sizeof(LookupPrefix) - 1)).toLongLong(&ok);
-            if (ok)
-                return at;
-        }
-        fail(QStringLiteral("no lookup was started:\n") + child.output());
+        return m_timings.run(label, m_server, program, arguments,
+                             scratch.apply(m_display.environment()), [&](const Child& child) {
+                                 QThread::msleep(MemoryReadAfterMs);
+                                 m_memory[label].append(processTreePss(child.pid()));
+                             });
     }
 
     const VirtualDisplay& m_display;
     PageServer m_server;
-    QMap<QByteArray, QList<double>> m_toRequest;
-    QMap<QByteArray, QList<double>> m_requestToPaint;
+    Timings m_timings;
     QMap<QByteArray, QList<double>> m_memory;
 };
 } // namespace

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QSet>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <filesystem>
