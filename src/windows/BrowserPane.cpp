@@ -14,19 +14,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
-
-#include <utility>
-
-namespace {
-
-// The engine reports an address as it understands it, which may be spelt otherwise than asked.
-bool sameAddress(const QString& one, const QString& other) {
-    return one == other || QUrl::fromUserInput(one) == QUrl::fromUserInput(other);
-}
-
-} // namespace
 
 BrowserPane::BrowserPane(AppContext& ctx, ActionList& actions, const CommandNames& names,
                          QWidget* parent)
@@ -53,33 +41,7 @@ BrowserPane* BrowserPane::holding(BrowserControl& page) {
 }
 
 void BrowserPane::expectLookup(const QString& address, const QString& serviceQuery) {
-    m_shownLookup.reset();
-    m_pendingLookupStarted = false;
-    if (address.isEmpty())
-        m_pendingLookup.reset();
-    else
-        m_pendingLookup = Lookup{address, serviceQuery};
-}
-
-void BrowserPane::dropPendingLookup() {
-    m_pendingLookup.reset();
-    m_pendingLookupStarted = false;
-}
-
-void BrowserPane::notePendingLookupStart(const QString& url, bool refused) {
-    if (!m_pendingLookup)
-        return;
-    const bool ownAddress = sameAddress(url, m_pendingLookup->address);
-    if (refused) {
-        if (ownAddress || m_pendingLookupStarted)
-            dropPendingLookup();
-    } else if (ownAddress) {
-        m_pendingLookupStarted = true;
-    } else if (!m_pendingLookupStarted || !m_page->Busy()) {
-        // Another navigation took the page before the lookup's, or after the lookup's ended
-        // without a page (stopped); while its load is under way, it is where the site sends it.
-        dropPendingLookup();
-    }
+    m_lookup.expect(address, serviceQuery);
 }
 
 BrowserPane::~BrowserPane() {
@@ -93,28 +55,28 @@ void BrowserPane::createActions(ActionList& actions, const CommandNames& names) 
     m_actBack = actions.add(
         names.back, tr("Back"),
         [this] {
-            dropPendingLookup();
+            m_lookup.drop();
             m_page->GoBack();
         },
         {}, hint(tr("Back")));
     m_actForward = actions.add(
         names.forward, tr("Forward"),
         [this] {
-            dropPendingLookup();
+            m_lookup.drop();
             m_page->GoForward();
         },
         {}, hint(tr("Forward")));
     m_actRefresh = actions.add(
         names.refresh, tr("Refresh"),
         [this] {
-            dropPendingLookup();
+            m_lookup.drop();
             m_page->Refresh();
         },
         {}, hint(tr("Refresh")));
     m_actStop = actions.add(
         names.stop, tr("Stop"),
         [this] {
-            dropPendingLookup();
+            m_lookup.drop();
             m_page->Stop();
         },
         {}, hint(tr("Stop")));
@@ -216,8 +178,7 @@ void BrowserPane::releasePage() {
     for (QAction* action : {m_actBack, m_actForward, m_actRefresh, m_actStop, m_actPrint,
                             m_actPrintPreview, m_actOpenInDefaultBrowser})
         action->setEnabled(false);
-    dropPendingLookup();
-    m_shownLookup.reset();
+    m_lookup.clear();
     m_blockedBar->hide();
     if (m_txtBrwAddr)
         m_txtBrwAddr->clear();
@@ -249,13 +210,13 @@ void BrowserPane::txtBrwAddrEnter() {
     const QString typed = m_txtBrwAddr->text();
     if (isBlank(typed))
         return;
-    dropPendingLookup();
+    m_lookup.drop();
     m_page->Navigate(typed);
 }
 
 void BrowserPane::brwWebBeforeNavigate2(const QString& url, bool* cancel) {
     Q_EMIT navigationRequested(url, cancel);
-    notePendingLookupStart(url, *cancel);
+    m_lookup.navigationStarting(url, *cancel, m_page->Busy());
     if (*cancel)
         return;
     m_blockedBar->hide();
@@ -271,13 +232,7 @@ void BrowserPane::brwWebNavigateComplete2() {
     if (m_txtBrwAddr)
         m_txtBrwAddr->setText(location);
     m_actOpenInDefaultBrowser->setEnabled(!location.isEmpty());
-    if (m_pendingLookup) {
-        m_shownLookup = std::exchange(m_pendingLookup, std::nullopt);
-        m_pendingLookupStarted = false;
-        m_shownLookupPage = location;
-    } else if (m_shownLookup && location != m_shownLookupPage) {
-        m_shownLookup.reset();
-    }
+    m_lookup.pageShown(location);
     updateBlockedPageBar();
     Q_EMIT navigationCompleted();
 }
@@ -301,19 +256,21 @@ void BrowserPane::updateBlockedPageBar() {
         m_blockedBar->hide();
         return;
     }
-    const bool fromService = m_shownLookup && !m_shownLookup->serviceQuery.isEmpty();
+    const auto& shown = m_lookup.shown();
+    const bool fromService = shown && !shown->serviceQuery.isEmpty();
     m_blockedBar->showFor(fromService && !m_page->LocationIsPosted());
 }
 
 void BrowserPane::openBlockedPageOutside() {
     // The lookup's own address rather than where the site sent the view: a check page's address
     // is of no use to another browser.
-    openOutside(m_shownLookup ? m_shownLookup->address : m_page->LocationURL());
+    const auto& shown = m_lookup.shown();
+    openOutside(shown ? shown->address : m_page->LocationURL());
 }
 
 void BrowserPane::setLookupOpensOutside(bool always) {
-    if (m_shownLookup && !m_shownLookup->serviceQuery.isEmpty())
-        setServiceOpensOutside(m_ctx, m_shownLookup->serviceQuery, always, window());
+    if (const auto& shown = m_lookup.shown(); shown && !shown->serviceQuery.isEmpty())
+        setServiceOpensOutside(m_ctx, shown->serviceQuery, always, window());
 }
 
 void BrowserPane::brwWebCommandStateChange(BrowserControl::Command command, bool enable) {

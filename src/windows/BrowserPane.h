@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/BrowserControl.h"
+#include "windows/PageLookup.h"
 
 #include <QWidget>
-
-#include <optional>
 
 class ActionList;
 class AppContext;
@@ -95,17 +94,8 @@ private:
     // Opens the address in the default browser, or explains why a posted page cannot go there.
     void openOutside(const QString& address);
     void updateBlockedPageBar();
-    void dropPendingLookup();
-    // Follows the lookup the page expects through a navigation's start to url.
-    void notePendingLookupStart(const QString& url, bool refused);
     void openBlockedPageOutside();
     void setLookupOpensOutside(bool always);
-
-    // A lookup sent to the page, by its address and the query of its service.
-    struct Lookup {
-        QString address;
-        QString serviceQuery;
-    };
 
     AppContext& m_ctx;
     BrowserControl* m_page = nullptr;
@@ -117,10 +107,7 @@ private:
     QAction* m_actPrintPreview = nullptr;
     QAction* m_actOpenInDefaultBrowser = nullptr;
     BlockedPageBar* m_blockedBar = nullptr;
-    std::optional<Lookup> m_pendingLookup; // sent, its page not shown yet
-    bool m_pendingLookupStarted = false;   // its own navigation has begun
-    std::optional<Lookup> m_shownLookup;   // the lookup the page now shown came from
-    QString m_shownLookupPage;             // the address that lookup's page ended on
+    PageLookup m_lookup;
     QToolBar* m_toolBar = nullptr;
     QLineEdit* m_txtBrwAddr = nullptr;
     DownloadBar* m_downloadBar = nullptr;
