@@ -1,5 +1,6 @@
 #include "platform/NativeHostManifests.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +54,15 @@ QByteArray manifestJson(const Browser& browser, const QString& launcher) {
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir)) {
-        *error = u"Could not create the folder %1"_s.arg(dir);
+        *error =
+            QCoreApplication::translate("NativeHostManifests", "Could not create the folder %1")
+                .arg(dir);
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-        *error = u"Could not write %1: %2"_s.arg(path, file.errorString());
+        *error = QCoreApplication::translate("NativeHostManifests", "Could not write %1: %2")
+                     .arg(path, file.errorString());
         return false;
     }
     return true;
@@ -70,7 +74,8 @@ bool removeFile(const QString& path, QString* error) {
     QFile file(path);
     if (file.remove())
         return true;
-    *error = u"Could not remove %1: %2"_s.arg(path, file.errorString());
+    *error = QCoreApplication::translate("NativeHostManifests", "Could not remove %1: %2")
+                 .arg(path, file.errorString());
     return false;
 }
 
@@ -138,7 +143,8 @@ bool FileNativeHostManifests::install(QString* error) {
                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                              QFileDevice::ExeOther)) {
-        *error = u"Could not make %1 executable"_s.arg(launcher);
+        *error = QCoreApplication::translate("NativeHostManifests", "Could not make %1 executable")
+                     .arg(launcher);
         return false;
     }
 

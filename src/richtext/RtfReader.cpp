@@ -4,6 +4,7 @@
 #include "richtext/RtfCharsets.h"
 #include "richtext/RtfReaderParser.h"
 
+#include <QCoreApplication>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -252,7 +253,8 @@ bool RtfReader::isRtf(QByteArrayView bytes) {
 RtfReadResult RtfReader::read(QByteArrayView bytes) {
     RtfReadResult result;
     if (!isRtf(bytes)) {
-        result.error = QStringLiteral("The file is not a rich text document.");
+        result.error =
+            QCoreApplication::translate("RtfReader", "The file is not a rich text document.");
         return result;
     }
     auto document = std::make_unique<QTextDocument>();

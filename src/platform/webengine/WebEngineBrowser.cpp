@@ -122,8 +122,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
                     return;
                 m_loading = false;
                 m_engineLoading = false;
-                Q_EMIT ErrorRaised(QStringLiteral("The page stopped unexpectedly. Refresh to "
-                                                  "load it again."));
+                Q_EMIT ErrorRaised(tr("The page stopped unexpectedly. Refresh to load it again."));
             });
 }
 
