@@ -49,7 +49,8 @@ remove_first_quick_list_entry() {
     [ -n "$win" ] || fail "the main window is not shown"
     xdotool windowactivate --sync "$win" 2>/dev/null
     eval "$(xdotool getwindowgeometry --shell "$win")"
-    xdotool mousemove --sync $((X + WIDTH - 30)) $((Y + HEIGHT - 45)) click 1
+    # No --sync: the pointer is already there from the round before, and it would wait for a move.
+    xdotool mousemove $((X + WIDTH - 30)) $((Y + HEIGHT - 45)) click 1
     sleep 0.3
     xdotool key End Home
     sleep 0.2
