@@ -235,8 +235,10 @@ void TfrmMain::actFileExitExecute() {
         ask("Save changes to current Service Database?",
             [manager] { manager->runCommand(manager->fileSaveAction()); });
     // exit(), not quit(): quit() first asks every window to close, and ours only hide.
-    if (!cancelled)
-        QCoreApplication::exit(0);
+    if (cancelled)
+        return;
+    m_exiting = true;
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::actShowOptionsExecute() {

@@ -197,6 +197,8 @@ private:
     BrowserPane* m_pane = nullptr;
     // The tool bar, status line and menu bar, made at the first showing.
     bool m_frameBuilt = false;
+    // Set once Exit has ended the event loops: a load that a wait let run on shows nothing then.
+    bool m_exiting = false;
     QList<QMenu*> m_menuBarMenus;
     QLabel* m_statusText = nullptr;
     QString m_statusMessage;

@@ -163,6 +163,7 @@ void TfrmMain::OpenQuickList(const QString& path) {
     if (!settleQuickListChanges(tr("Save changes to current open document?")))
         return;
     stQuick->LoadList(path);
-    if (!isVisible())
+    // A list fetched from an address waits, and Exit may have come meanwhile.
+    if (!isVisible() && !m_exiting)
         m_actions->execute(actShowMain);
 }

@@ -1,5 +1,8 @@
 #include "app/Global.h"
 #include "app/Main.h"
+#include "catalogue/ServiceListFetch.h"
+#include "catalogue/ServiceTree.h"
+#include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +64,59 @@ TEST_F(MainWindowTest, AnExitThatEndsTheProgramLeavesNothingToEndALaterEventLoop
     QEventLoop later;
     QTimer::singleShot(1500, &later, [&later] { later.exit(7); });
     EXPECT_EQ(later.exec(), 7);
+}
+
+// Exit, as the tray menu runs it, while a quick list handed over by a second start is fetched
+// from a server that never answers: the wait ends with the program, nothing is shown, and a later
+// fetch runs as usual.
+TEST_F(MainWindowTest, ExitDuringAListFetchEndsTheWaitAndTheProgram) {
+    LocalHttpServer server;
+    server.setNeverAnswer("/hangs.vrq");
+    start();
+    // Far longer than the test's own guard: only Exit can end this wait.
+    control<TServiceTree>("stQuick")->fetchLimits().silenceTimeoutMs = 60000;
+
+    bool exitRanDuringTheFetch = false;
+    const QMetaObject::Connection exitOnRequest = QObject::connect(
+        &server, &LocalHttpServer::requestReceived, &main(),
+        [&] {
+            exitRanDuringTheFetch = ServiceListFetch::isRunning();
+            run("actFileExit");
+        },
+        Qt::QueuedConnection);
+    bool fetchReturned = false;
+    QTimer::singleShot(0, &main(), [&] {
+        main().SystemUpdateMessage(server.url(QStringLiteral("/hangs.vrq")).toString());
+        fetchReturned = true;
+    });
+    // Ends the program with another code should Exit leave the wait running.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
+    guard.start(15000);
+    const int code = QApplication::exec();
+    guard.stop();
+    QObject::disconnect(exitOnRequest);
+
+    EXPECT_TRUE(exitRanDuringTheFetch);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fetchReturned);
+    EXPECT_FALSE(ServiceListFetch::isRunning());
+    EXPECT_TRUE(t.dialogs->shown.isEmpty()) << t.dialogs->texts().join(u'|').toStdString();
+    EXPECT_EQ(main().findChild<QProgressDialog*>(), nullptr);
+    // The program was in the tray and is ending: the interrupted load shows no window either.
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_EQ(server.requestsTo("/hangs.vrq").size(), 1);
+
+    // Nothing is left waiting: the next fetch asks the server and loads.
+    LocalHttpServer::Response next;
+    next.contentType = "application/xml";
+    next.body = R"(<services version="1.2"><service name="next" query="1"/></services>)";
+    server.setResponse("/next.vrq", next);
+    main().SystemUpdateMessage(server.url(QStringLiteral("/next.vrq")).toString());
+    EXPECT_EQ(main().quickListCount(), 1);
+    EXPECT_EQ(server.requestsTo("/next.vrq").size(), 1);
+    EXPECT_TRUE(t.dialogs->shown.isEmpty()) << t.dialogs->texts().join(u'|').toStdString();
 }
 
 TEST_F(MainWindowTest, EveryControlAndCommandCarriesItsName) {
