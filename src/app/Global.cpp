@@ -82,7 +82,7 @@ void addTrayIcon(AppContext& ctx) {
 }
 
 // A service database given as a document opens in the services manager, which then shows.
-void openServiceDatabase(AppContext& ctx, const QString& path) {
+void openServiceDatabase(AppContext& ctx, const QString& path, const TfrmMain* main) {
     ServicesManager* manager = ctx.servicesManager();
     if (!manager)
         return;
@@ -92,7 +92,8 @@ void openServiceDatabase(AppContext& ctx, const QString& path) {
                            [manager] { manager->runCommand(manager->fileSaveAction()); }))
         return;
     manager->open(path);
-    if (!manager->showAction()->isChecked())
+    // A database fetched from an address waits, and Exit may have come meanwhile.
+    if (!manager->showAction()->isChecked() && !(main && main->exiting()))
         manager->runCommand(manager->showAction());
 }
 
@@ -190,7 +191,7 @@ void OpenDocument(AppContext& ctx, const QString& path) {
     const QString extension = fileExtension(path);
     TfrmMain* main = ctx.fixedWindow<TfrmMain>();
     if (extension == QLatin1String(".vrd")) {
-        openServiceDatabase(ctx, path);
+        openServiceDatabase(ctx, path, main);
     } else if (extension == QLatin1String(".vrq")) {
         main->OpenQuickList(path);
     } else if (extension == QLatin1String(".vrt")) {

@@ -56,6 +56,9 @@ public:
     int quickListCount() const;
     // Opens a quick list document, after the question about unsaved changes.
     void OpenQuickList(const QString& path);
+    // Exit has ended the event loops; a load that waited meanwhile returns into a program that
+    // is ending.
+    bool exiting() const { return m_exiting; }
 
     // The lookup address of the selected term in the focused quick-list service.
     struct Query {

@@ -3,14 +3,17 @@
 #include "app/Main.h"
 #include "catalogue/ServiceTree.h"
 #include "platform/TrayIcon.h"
+#include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,34 @@ TEST_F(MainManagerTest, ADatabaseDocumentOpensInTheManagerAndShowsIt) {
     OpenDocument(ctx(), writeDatabase("other.vrd", "Other"));
     EXPECT_EQ(firstService(), u"Other"_s);
     EXPECT_TRUE(managerShown());
+}
+
+// Exit while a database handed over as a document is fetched from a server that never answers:
+// the program ends and the manager does not show on the way out.
+TEST_F(MainManagerTest, ExitDuringADatabaseFetchShowsNoManager) {
+    LocalHttpServer server;
+    server.setNeverAnswer("/hangs.vrd");
+    start();
+    database().fetchLimits().silenceTimeoutMs = 60000;
+    const QMetaObject::Connection exitOnRequest = QObject::connect(
+        &server, &LocalHttpServer::requestReceived, &main(), [this] { run("actFileExit"); },
+        Qt::QueuedConnection);
+    QTimer::singleShot(0, &main(), [this, &server] {
+        OpenDocument(ctx(), server.url(QStringLiteral("/hangs.vrd")).toString());
+    });
+    // Ends the program with another code should Exit leave the wait running.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
+    guard.start(15000);
+    const int code = QApplication::exec();
+    guard.stop();
+    QObject::disconnect(exitOnRequest);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(server.requestsTo("/hangs.vrd").size(), 1);
+    EXPECT_FALSE(managerShown());
+    EXPECT_TRUE(t.dialogs->shown.isEmpty()) << t.dialogs->texts().join(u'|').toStdString();
 }
 
 TEST_F(MainManagerTest, UnsavedChangesAreAskedAboutBeforeADatabaseDocumentReplacesThem) {
