@@ -100,13 +100,8 @@ TEST_F(MainManagerTest, ExitDuringADatabaseFetchShowsNoManager) {
     QTimer::singleShot(0, &main(), [this, &server] {
         OpenDocument(ctx(), server.url(QStringLiteral("/hangs.vrd")).toString());
     });
-    // Ends the program with another code should Exit leave the wait running.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
-    guard.start(15000);
-    const int code = QApplication::exec();
-    guard.stop();
+    // Ends with another code should Exit leave the wait running.
+    const int code = execUntilExit(15000);
     QObject::disconnect(exitOnRequest);
 
     EXPECT_EQ(code, 0);

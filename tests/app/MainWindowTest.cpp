@@ -89,13 +89,8 @@ TEST_F(MainWindowTest, ExitDuringAListFetchEndsTheWaitAndTheProgram) {
         main().SystemUpdateMessage(server.url(QStringLiteral("/hangs.vrq")).toString());
         fetchReturned = true;
     });
-    // Ends the program with another code should Exit leave the wait running.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
-    guard.start(15000);
-    const int code = QApplication::exec();
-    guard.stop();
+    // Ends with another code should Exit leave the wait running.
+    const int code = execUntilExit(15000);
     QObject::disconnect(exitOnRequest);
 
     EXPECT_TRUE(exitRanDuringTheFetch);

@@ -89,6 +89,27 @@ find_tray_icon() {
     cy=$((iy + iw / 2))
 }
 
+# The program's question box carries the program's name as its title, as the tray icon's window
+# does (find_tray_icon first).
+question_box() { xdotool search --onlyvisible --name '^Vorlix$' | grep -vx "$(printf '%d' "$icon")" | head -n 1; }
+has_question_box() { [ -n "$(question_box)" ]; }
+no_question_box() { [ -z "$(question_box)" ]; }
+alive() { kill -0 "$vorlix" 2>/dev/null; }
+
+# Waits for the question that what (a forwarded document) raised, answers it with key on the real
+# box, and checks that the first instance lives on.
+answer_question() {
+    local key=$1 what=$2
+    wait_for 10 has_question_box || fail "no question about the unsaved changes after $what"
+    xdotool windowactivate --sync "$(question_box)" 2>/dev/null
+    sleep 0.3
+    xdotool key "$key"
+    wait_for 5 no_question_box || fail "the question stayed up after $key"
+    # A crash came right after the answer, once control went back to the forwarding connection.
+    sleep 1.5
+    alive || { wait "$vorlix"; fail "the running instance died (code $?) after the answer $key"; }
+}
+
 # Exit from the tray icon's menu; the program must end with code 0.
 exit_from_tray_menu() {
     xdotool mousemove "$cx" "$cy" click 3

@@ -19,17 +19,11 @@ printf '[General]\nRemindTermsChanged=1\nLastOpenedTermList=%s\n' "$lists/old.vr
 
 start_first_instance
 find_tray_icon
-icon_id=$(printf '%d' "$icon")
 pass "first instance ready with old.vrt loaded"
 
-# The box carries the program's name as its title, as the tray icon's window does.
-question_box() { xdotool search --onlyvisible --name '^Vorlix$' | grep -vx "$icon_id" | head -n 1; }
-has_question_box() { [ -n "$(question_box)" ]; }
-no_question_box() { [ -z "$(question_box)" ]; }
 remembered_list() { sed -n 's/^LastOpenedTermList=//p' "$settings"; }
 # Term lists end their lines with CR LF.
 holds() { tr -d '\r' <"$1" | grep -qx "$2"; }
-alive() { kill -0 "$vorlix" 2>/dev/null; }
 
 # Forwards a term, which leaves the term list unsaved, then a term list, and answers the question.
 forward_and_answer() {
@@ -39,17 +33,7 @@ forward_and_answer() {
         wait_for 5 grep -q "received term $term" "$work/vorlix.log" || fail "term $term not received"
     fi
     "$program" "$lists/$list" >"$work/second.log" 2>&1 || fail "forwarding $list failed: $(cat "$work/second.log")"
-    wait_for 10 has_question_box ||
-        fail "no question about the unsaved terms after forwarding $list"
-    local box
-    box=$(question_box)
-    xdotool windowactivate --sync "$box" 2>/dev/null
-    sleep 0.3
-    xdotool key "$key"
-    wait_for 5 no_question_box || fail "the question stayed up after $key"
-    # The crash came right after the answer, once control went back to the forwarding connection.
-    sleep 1.5
-    alive || { wait "$vorlix"; fail "the running instance died (code $?) after the answer $key"; }
+    answer_question "$key" "forwarding $list"
 }
 
 forward_and_answer apple new1.vrt y

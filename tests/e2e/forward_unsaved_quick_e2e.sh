@@ -27,18 +27,12 @@ done
 # The first start's own document shows the main window with old.vrq in its quick list.
 start_first_instance "$lists/old.vrq"
 find_tray_icon
-icon_id=$(printf '%d' "$icon")
 main_window() { xdotool search --onlyvisible --name '^Search Pandrel' | head -n 1; }
 wait_for 10 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Search Pandrel")" ]' ||
     fail "the main window did not show old.vrq"
 pass "first instance ready with old.vrq in its quick list"
 
-# The box carries the program's name as its title, as the tray icon's window does.
-question_box() { xdotool search --onlyvisible --name '^Vorlix$' | grep -vx "$icon_id" | head -n 1; }
-has_question_box() { [ -n "$(question_box)" ]; }
-no_question_box() { [ -z "$(question_box)" ]; }
 holds() { grep -qF "name=\"$2\"" "$1"; }
-alive() { kill -0 "$vorlix" 2>/dev/null; }
 
 # Removes the quick list's first entry as a user does: a click into the quick list (the lower
 # part of the window's right-hand column), End and Home to choose the first entry (Home alone
@@ -62,17 +56,7 @@ remove_first_quick_list_entry() {
 forward_and_answer() {
     local list=$1 key=$2
     "$program" "$lists/$list" >"$work/second.log" 2>&1 || fail "forwarding $list failed: $(cat "$work/second.log")"
-    wait_for 10 has_question_box ||
-        fail "no question about the unsaved quick list after forwarding $list"
-    local box
-    box=$(question_box)
-    xdotool windowactivate --sync "$box" 2>/dev/null
-    sleep 0.3
-    xdotool key "$key"
-    wait_for 5 no_question_box || fail "the question stayed up after $key"
-    # The crash came right after the answer, once control went back to the forwarding connection.
-    sleep 1.5
-    alive || { wait "$vorlix"; fail "the running instance died (code $?) after the answer $key"; }
+    answer_question "$key" "forwarding $list"
 }
 
 remove_first_quick_list_entry

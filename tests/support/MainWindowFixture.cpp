@@ -51,14 +51,18 @@ void TestMainWindow::show() {
 }
 
 bool TestMainWindow::commandEndsTheProgram(const char* name) {
+    QTimer::singleShot(0, &main(), [this, name] { run(name); });
+    return execUntilExit(1000) == 0;
+}
+
+int TestMainWindow::execUntilExit(int guardMs) {
     // The guard lives no longer than this loop: a timer left running would end the event loop of
     // whichever test runs a second later.
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
-    guard.start(1000);
-    QTimer::singleShot(0, &main(), [this, name] { run(name); });
-    return QApplication::exec() == 0;
+    guard.start(guardMs);
+    return QApplication::exec();
 }
 
 QString TestMainWindow::file(const char* name) const {

@@ -51,6 +51,9 @@ public:
     // Runs the command in a real event loop: true when it ended the program, false when the
     // program was still running a second later. Leaves no timer behind either way.
     bool commandEndsTheProgram(const char* name);
+    // Runs the program's event loop until something ends it and returns its exit code, or 42
+    // when nothing did within guardMs. Leaves no timer behind.
+    static int execUntilExit(int guardMs);
 
     // A file in the private data folder.
     QString file(const char* name) const;

@@ -80,6 +80,18 @@ protected:
     }
 
     QString address(const QString& path) const { return server.url(path).toString(); }
+
+    // A quick-list service of this name whose query is path on the test server, chosen, with the
+    // term "cats" in the shown main window: actGo looks it up. Returns the refused-page bar.
+    QWidget* chooseQuickListService(const QString& name, const QString& path) {
+        auto record = std::make_unique<TServiceData>(name);
+        record->Query = address(path) + QStringLiteral("?q=$s");
+        ServiceNode* node = main.stQuick->AddService(std::move(record));
+        main.stQuick->setCurrentIndex(main.stQuick->indexOf(node));
+        main.termAdd(QStringLiteral("cats"));
+        main.show();
+        return main.findChild<QWidget*>(QStringLiteral("BlockedPageBar"));
+    }
     QString pdfPath() const { return m_dir.filePath(QStringLiteral("page.pdf")); }
 
     // Chooses Print as a user would, printing into a file in the print dialog, and runs meanwhile
@@ -126,14 +138,7 @@ TEST_F(BrowserPageTest, RefusedLookupOffersTheDefaultBrowserAndAlwaysSendsItTher
     refusal.status = 429;
     refusal.body = page("Too Many Requests", "<p>Slow down.</p>");
     server.setResponse("/find", refusal);
-    const QString query = address(QStringLiteral("/find")) + QStringLiteral("?q=$s");
-    auto record = std::make_unique<TServiceData>(QStringLiteral("Busy site"));
-    record->Query = query;
-    ServiceNode* node = main.stQuick->AddService(std::move(record));
-    main.stQuick->setCurrentIndex(main.stQuick->indexOf(node));
-    main.termAdd(QStringLiteral("cats"));
-    main.show();
-    auto* bar = main.findChild<QWidget*>(QStringLiteral("BlockedPageBar"));
+    QWidget* bar = chooseQuickListService(QStringLiteral("Busy site"), QStringLiteral("/find"));
     ASSERT_NE(bar, nullptr);
 
     app.run("actGo");
@@ -166,13 +171,7 @@ TEST_F(BrowserPageTest, ALookupSentOnToARefusalIsStillTheLookup) {
     refusal.status = 403;
     refusal.body = page("Checking your browser", "<p>One moment.</p>");
     server.setResponse("/check", refusal);
-    auto record = std::make_unique<TServiceData>(QStringLiteral("Checked site"));
-    record->Query = address(QStringLiteral("/find")) + QStringLiteral("?q=$s");
-    ServiceNode* node = main.stQuick->AddService(std::move(record));
-    main.stQuick->setCurrentIndex(main.stQuick->indexOf(node));
-    main.termAdd(QStringLiteral("cats"));
-    main.show();
-    auto* bar = main.findChild<QWidget*>(QStringLiteral("BlockedPageBar"));
+    QWidget* bar = chooseQuickListService(QStringLiteral("Checked site"), QStringLiteral("/find"));
     ASSERT_NE(bar, nullptr);
 
     app.run("actGo");
