@@ -61,15 +61,7 @@ protected:
         return download->state();
     }
 
-    // Waits until nothing is left in the chosen folder or where downloads wait; the engine
-    // removes its own files a little after a stop.
-    bool leftNothingBehind() {
-        return QTest::qWaitFor(
-            [this] {
-                return entries(folder.path()).isEmpty() && entries(holdingFolder()).isEmpty();
-            },
-            5000);
-    }
+    bool leftNothingBehind() const { return downloadfiles::leftNothingBehind(folder.path()); }
 
     QString target() const { return folder.filePath(QStringLiteral("report.bin")); }
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 
 // What the download tests serve and where they look for what was left behind.
 namespace downloadfiles {
@@ -49,6 +50,14 @@ inline QByteArray contents(const QString& path) {
 inline QString holdingFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
            QStringLiteral("/vorlix/downloads");
+}
+
+// Waits until nothing is left in folder or where downloads wait; the engine removes its own files
+// a little after a stop.
+inline bool leftNothingBehind(const QString& folder) {
+    return QTest::qWaitFor(
+        [&folder] { return entries(folder).isEmpty() && entries(holdingFolder()).isEmpty(); },
+        5000);
 }
 
 // A folder no file can be made in, not even by root: without write permission, and immutable

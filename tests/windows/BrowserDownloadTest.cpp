@@ -66,13 +66,7 @@ protected:
         return std::count_if(tc.dialogs->shown.cbegin(), tc.dialogs->shown.cend(),
                              [](const FakeDialogs::Shown& shown) { return shown.kind == u"save"; });
     }
-    bool leftNothingBehind() {
-        return QTest::qWaitFor(
-            [this] {
-                return entries(folder.path()).isEmpty() && entries(holdingFolder()).isEmpty();
-            },
-            5000);
-    }
+    bool leftNothingBehind() const { return downloadfiles::leftNothingBehind(folder.path()); }
 
     QString target() const { return folder.filePath(QStringLiteral("report.bin")); }
 
